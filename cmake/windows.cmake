@@ -1,0 +1,40 @@
+# The Windows layer, the program itself and the tests that run it under Wine.
+# Included by the top-level CMakeLists.txt for the MinGW builds.
+
+file(GLOB platform_win_sources CONFIGURE_DEPENDS platform/runtime/*_win.cpp platform/kit/*_win.cpp)
+add_library(platform_win STATIC ${platform_win_sources})
+target_link_libraries(platform_win PUBLIC runtime_core gdiplus ole32 uuid comctl32)
+
+# The program: a GUI exe with its icon and manifest; static, so it needs no MinGW DLL.
+configure_file(platform/runtime/entry/app.manifest "${CMAKE_BINARY_DIR}/generated/app.manifest" COPYONLY)
+configure_file("${SWITCHER_PICTURES_DIR}/program_icon.ico" "${CMAKE_BINARY_DIR}/generated/program_icon.ico" COPYONLY)
+add_executable(switcher WIN32 platform/runtime/entry/winmain_win.cpp platform/runtime/entry/resources.rc)
+set_target_properties(switcher PROPERTIES OUTPUT_NAME Tarnoviq)
+target_include_directories(switcher PRIVATE "${CMAKE_BINARY_DIR}/generated")
+set_property(SOURCE platform/runtime/entry/resources.rc APPEND PROPERTY OBJECT_DEPENDS
+  "${CMAKE_BINARY_DIR}/generated/app.manifest" "${CMAKE_BINARY_DIR}/generated/program_icon.ico")
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_BINARY_DIR}/generated")
+# Whole static libraries: the kit's unit makers are reached only through the kind table.
+target_link_libraries(switcher PRIVATE switcher_logic platform_win -s)
+
+include(cmake/wine.cmake)
+
+# The static library of the program's code with its own run time, for in-process Wine tests.
+if(SWITCHER_WINE_TESTS)
+  file(GLOB wine_test_sources CONFIGURE_DEPENDS tests/wine/*_test.cpp)
+  add_library(wine_test_support STATIC tests/wine/support/support_win.cpp)
+  target_link_libraries(wine_test_support PUBLIC switcher_logic platform_win GTest::gtest)
+  foreach(src ${wine_test_sources})
+    get_filename_component(stem "${src}" NAME_WE)
+    add_executable(wine_${stem} "${src}")
+    # Console exes: gtest prints to the terminal wine runs them in.
+    target_link_libraries(wine_${stem} PRIVATE wine_test_support GTest::gtest_main)
+    switcher_add_wine_test(NAME wine.${stem} TARGET wine_${stem})
+  endforeach()
+
+  file(GLOB e2e_scripts CONFIGURE_DEPENDS tests/e2e/*.sh)
+  foreach(script ${e2e_scripts})
+    get_filename_component(stem "${script}" NAME_WE)
+    switcher_add_e2e_test(NAME e2e.${stem} SCRIPT "${script}" TARGET switcher)
+  endforeach()
+endif()

@@ -1,0 +1,32 @@
+// Shared drawing pieces of the kit on GDI+: decoded pictures, the window font with its
+// fallback, and colours with the kit's byte order (red lowest).
+#pragma once
+
+#include <memory>
+
+#include "platform/kit/settings.h"
+#include "platform/win.h"
+
+namespace kit {
+
+// A picture held in memory (PNG, JPEG, ICO), decoded once; null when it cannot be decoded.
+std::unique_ptr<Gdiplus::Bitmap> DecodePicture(rt::ByteView data);
+
+// The font a font text describes. When its family is not installed, the system's GUI font
+// family stands in, so Chinese never shows as boxes or nothing.
+std::unique_ptr<Gdiplus::Font> MakeFont(const Font& font);
+
+// A kit colour (0x00BBGGRR) with an alpha.
+inline Gdiplus::Color ColourOf(Colour c, int alpha) {
+    alpha = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;
+    return Gdiplus::Color(static_cast<BYTE>(alpha), static_cast<BYTE>(c & 0xFF), static_cast<BYTE>((c >> 8) & 0xFF),
+                          static_cast<BYTE>((c >> 16) & 0xFF));
+}
+
+// The alpha a font text gives its text colour.
+inline int TextAlpha(const Font& f) { return f.alpha > 255 ? 254 : f.alpha < 0 ? 0 : f.alpha; }
+
+// The GDI+ text rendering hint of a font text's mode (glow and shadow draw antialiased).
+Gdiplus::TextRenderingHint RenderingHintOf(const Font& f);
+
+}  // namespace kit

@@ -1,0 +1,24 @@
+// The skin kit as a library of the run time on Windows: its unit kinds, its start and end,
+// and the way its units raise events.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/kit/settings.h"
+#include "platform/kit/surface_win.h"
+#include "platform/runtime/units.h"
+
+namespace kit {
+
+const rt::Library& KitLibrary();
+
+// Raises a unit's event through the run time's notification entry; the kit frees the record.
+void RaiseEvent(std::uint32_t window_id, std::uint32_t unit_id, int event);
+
+// Unit makers, one per kind (window_ex_win.cpp, button_win.cpp, label_win.cpp).
+std::unique_ptr<rt::Unit> CreateWindowEx(const rt::UnitContext& context);
+std::unique_ptr<rt::Unit> CreateButtonEx(const rt::UnitContext& context);
+std::unique_ptr<rt::Unit> CreateLabelEx(const rt::UnitContext& context);
+
+}  // namespace kit

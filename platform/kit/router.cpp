@@ -1,0 +1,52 @@
+// The click rule: a click is a left press and a left release over the same element; the
+// second press of a double click presses nothing, so a double click is one click.
+#include "platform/kit/router.h"
+
+namespace kit {
+
+void Router::MoveTo(int under, std::vector<ElementEvent>& out) {
+    if (under == hot_) return;
+    if (hot_ != kNoElement) out.push_back({hot_, ElementEventKind::Leave});
+    hot_ = under;
+    if (hot_ != kNoElement) out.push_back({hot_, ElementEventKind::Enter});
+}
+
+std::vector<ElementEvent> Router::Route(const MouseEvent& e, int under) {
+    std::vector<ElementEvent> out;
+    switch (e.kind) {
+        case MouseKind::Move:
+            // A release that happened outside the window was never seen: forget the press.
+            if (!e.left_held) pressed_ = kNoElement;
+            MoveTo(under, out);
+            break;
+        case MouseKind::Leave:
+            MoveTo(kNoElement, out);
+            break;
+        case MouseKind::LeftDown:
+            MoveTo(under, out);
+            pressed_ = under;
+            if (under != kNoElement) out.push_back({under, ElementEventKind::Down});
+            break;
+        case MouseKind::LeftDouble:
+            MoveTo(under, out);
+            pressed_ = kNoElement;
+            if (under != kNoElement) out.push_back({under, ElementEventKind::DoubleDown});
+            break;
+        case MouseKind::LeftUp: {
+            MoveTo(under, out);
+            const bool click = under != kNoElement && under == pressed_;
+            pressed_ = kNoElement;
+            if (under != kNoElement) out.push_back({under, ElementEventKind::Up});
+            if (click) out.push_back({under, ElementEventKind::Click});
+            break;
+        }
+    }
+    return out;
+}
+
+void Router::Forget(int element) {
+    if (hot_ == element) hot_ = kNoElement;
+    if (pressed_ == element) pressed_ = kNoElement;
+}
+
+}  // namespace kit

@@ -1,0 +1,55 @@
+// Where the kit's mouse input goes: which element is hot, which one was pressed, and when a
+// press and release over the same element make a click. Pure logic over element indices, so
+// the click rule is tested without a window.
+#pragma once
+
+#include <vector>
+
+namespace kit {
+
+struct Point {
+    int x = 0, y = 0;
+};
+
+struct Box {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool Contains(Point p) const {
+        return p.x >= left && p.y >= top && p.x < left + width && p.y < top + height;
+    }
+};
+
+enum class MouseKind { Move, Leave, LeftDown, LeftUp, LeftDouble };
+
+struct MouseEvent {
+    MouseKind kind;
+    Point at;
+    bool left_held = false;  // for Move: whether the left button is down
+};
+
+enum class ElementEventKind { Enter, Leave, Down, Up, DoubleDown, Click };
+
+struct ElementEvent {
+    int element;
+    ElementEventKind kind;
+};
+
+inline constexpr int kNoElement = -1;
+
+class Router {
+public:
+    // The events one mouse event gives, in delivery order; `under` is the element under the
+    // pointer (kNoElement for none), found by the caller's hit test.
+    std::vector<ElementEvent> Route(const MouseEvent& e, int under);
+
+    int hot() const { return hot_; }
+    int pressed() const { return pressed_; }
+    // An element that goes away must not stay hot or pressed.
+    void Forget(int element);
+
+private:
+    void MoveTo(int under, std::vector<ElementEvent>& out);
+    int hot_ = kNoElement;
+    int pressed_ = kNoElement;
+};
+
+}  // namespace kit

@@ -1,0 +1,76 @@
+// The kit's click rule over sequences of mouse events on two buttons (0 and 1) and bare
+// window (-1): which sequences click, and which element is hot and pressed afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/kit/router.h"
+
+namespace {
+
+using kit::MouseKind;
+
+struct Step {
+    MouseKind kind;
+    int under;
+    bool held = true;
+};
+
+struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<int> clicks;  // elements that clicked, in order
+};
+
+TEST(Router, ClickRuleSequences) {
+    const Case cases[] = {
+        {"press and release on the same button", {{MouseKind::LeftDown, 0}, {MouseKind::LeftUp, 0}}, {0}},
+        {"press on one, release on the other", {{MouseKind::LeftDown, 0}, {MouseKind::Move, 1}, {MouseKind::LeftUp, 1}}, {}},
+        {"press beside, release on a button", {{MouseKind::LeftDown, -1}, {MouseKind::Move, 0}, {MouseKind::LeftUp, 0}}, {}},
+        {"release beside the button", {{MouseKind::LeftDown, 0}, {MouseKind::Move, -1}, {MouseKind::LeftUp, -1}}, {}},
+        {"off and back before the release", {{MouseKind::LeftDown, 0}, {MouseKind::Move, -1}, {MouseKind::Move, 0}, {MouseKind::LeftUp, 0}}, {0}},
+        {"double click clicks once",
+         {{MouseKind::LeftDown, 0}, {MouseKind::LeftUp, 0}, {MouseKind::LeftDouble, 0}, {MouseKind::LeftUp, 0}}, {0}},
+        {"out of the window and back while held", {{MouseKind::LeftDown, 1}, {MouseKind::Leave, -1}, {MouseKind::Move, 1}, {MouseKind::LeftUp, 1}}, {1}},
+        {"a release outside the window is forgotten",
+         {{MouseKind::LeftDown, 1}, {MouseKind::Leave, -1}, {MouseKind::Move, 1, false}, {MouseKind::LeftUp, 1}}, {}},
+        {"two clicks", {{MouseKind::LeftDown, 0}, {MouseKind::LeftUp, 0}, {MouseKind::LeftDown, 1}, {MouseKind::LeftUp, 1}}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        kit::Router r;
+        std::vector<int> clicks;
+        for (const Step& s : c.steps)
+            for (const kit::ElementEvent& e : r.Route({s.kind, {}, s.held}, s.under))
+                if (e.kind == kit::ElementEventKind::Click) clicks.push_back(e.element);
+        EXPECT_EQ(clicks, c.clicks) << c.name;
+        EXPECT_EQ(r.pressed(), kit::kNoElement) << c.name;
+    }
+}
+
+TEST(Router, EnterAndLeaveFollowThePointer) {
+    kit::Router r;
+    using K = kit::ElementEventKind;
+    auto kinds = [&](MouseKind k, int under) {
+        std::string s;
+        for (const kit::ElementEvent& e : r.Route({k, {}}, under))
+            s += std::to_string(e.element) + ":" + std::to_string(static_cast<int>(e.kind)) + " ";
+        return s;
+    };
+    EXPECT_EQ(kinds(MouseKind::Move, 0), "0:" + std::to_string(static_cast<int>(K::Enter)) + " ");
+    EXPECT_EQ(kinds(MouseKind::Move, 0), "");
+    EXPECT_EQ(kinds(MouseKind::Move, 1), "0:" + std::to_string(static_cast<int>(K::Leave)) + " 1:" +
+                                             std::to_string(static_cast<int>(K::Enter)) + " ");
+    EXPECT_EQ(kinds(MouseKind::Leave, -1), "1:" + std::to_string(static_cast<int>(K::Leave)) + " ");
+    EXPECT_EQ(r.hot(), kit::kNoElement);
+}
+
+TEST(Router, ForgottenElementIsNeitherHotNorPressed) {
+    kit::Router r;
+    r.Route({MouseKind::LeftDown, {}}, 0);
+    r.Forget(0);
+    EXPECT_EQ(r.hot(), kit::kNoElement);
+    EXPECT_EQ(r.pressed(), kit::kNoElement);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Shared pieces of the in-process Wine tests.
+#include "tests/wine/support/support_win.h"
+
+#include "platform/runtime/runtime.h"
+#include "switcher/ids.h"
+
+namespace testing_support {
+
+HWND MainWindow() { return FindWindowW(L"TarnoviqRuntimeWindow", nullptr); }
+
+void Pump(int milliseconds) {
+    const DWORD until = GetTickCount() + static_cast<DWORD>(milliseconds);
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
+            if (rt::win::WinHost::PreTranslate(msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (milliseconds > 0) Sleep(5);
+    } while (static_cast<LONG>(until - GetTickCount()) > 0);
+}
+
+void PostMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys) {
+    PostMessageW(hwnd, msg, keys, MAKELPARAM(x, y));
+}
+
+void PostClick(HWND hwnd, int x, int y) {
+    PostMouse(hwnd, WM_MOUSEMOVE, x, y);
+    PostMouse(hwnd, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    PostMouse(hwnd, WM_LBUTTONUP, x, y);
+}
+
+std::string PathLabelText() {
+    rt::Value v = rt::ReadUnitProperty(switcher::kMainWindow, switcher::kPathLabel, switcher::kLabelText, -1);
+    const rt::Text* t = std::get_if<rt::Text>(&v);
+    return t ? std::string(t->view()) : std::string();
+}
+
+}  // namespace testing_support

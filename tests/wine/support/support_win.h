@@ -1,0 +1,37 @@
+// What the in-process Wine tests share: the real program loaded on a host whose fatal box and
+// process end are captured, and helpers that post real mouse and key messages to its window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/host_win.h"
+
+namespace testing_support {
+
+// Thrown where the real host would end the process.
+struct ProcessEnded {
+    int code;
+};
+
+class TestHost : public rt::win::WinHost {
+public:
+    void ShowFatalBox(const char* gbk_text) override { fatal_boxes.push_back(gbk_text); }
+    [[noreturn]] void EndProcess(int code) override { throw ProcessEnded{code}; }
+    std::vector<std::string> fatal_boxes;
+};
+
+// The loaded main window's handle, found by its class.
+HWND MainWindow();
+
+// Posts a message and pumps until the queue is empty (and a little longer for timers).
+void Pump(int milliseconds = 0);
+
+// Posts a left click at client coordinates: down and up.
+void PostClick(HWND hwnd, int x, int y);
+void PostMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys = 0);
+
+// The path label's text as the run time reads it.
+std::string PathLabelText();
+
+}  // namespace testing_support
