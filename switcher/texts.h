@@ -27,4 +27,17 @@ inline constexpr char kOldInterfaceDone[] =
 inline constexpr char kStockInterfaceDone[] =
     "\xB9\xD9\xB7\xBD\xBD\xE7\xC3\xE6\xBB\xD6\xB8\xB4\xCD\xEA\xB3\xC9\xA1\xA2\xA1\xA2";
 
+// The Game folder under the install folder, for the one check before any file is touched.
+inline constexpr char kGameFolderSuffix[] = "\\Game";
+
+// Heads of the closing text when a step did not reach its goal; each failed step follows on
+// lines of its own: what it was about (a file or the Game folder) and Windows' reason.
+// 老界面恢复失败：
+inline constexpr char kOldInterfaceFailed[] =
+    "\xC0\xCF\xBD\xE7\xC3\xE6\xBB\xD6\xB8\xB4\xCA\xA7\xB0\xDC\xA3\xBA";
+// 官方界面恢复失败：
+inline constexpr char kStockInterfaceFailed[] =
+    "\xB9\xD9\xB7\xBD\xBD\xE7\xC3\xE6\xBB\xD6\xB8\xB4\xCA\xA7\xB0\xDC\xA3\xBA";
+inline constexpr char kLineBreak[] = "\r\n";
+
 }  // namespace switcher

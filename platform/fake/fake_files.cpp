@@ -1,0 +1,147 @@
+// The file commands and the kit's message box over an in-memory disk. Each command takes the
+// same steps as its Windows form (temporary file, write, flush, move), so a failure injected at
+// any step leaves the disk the way the real one would be left.
+#include "platform/fake/fake_files.h"
+
+#include "platform/kit/message_box.h"
+#include "platform/runtime/blocks.h"
+#include "platform/runtime/files.h"
+
+namespace fake {
+namespace {
+
+std::string ParentOf(const std::string& normal_path) {
+    const std::size_t cut = normal_path.rfind('\\');
+    return cut == std::string::npos ? std::string() : normal_path.substr(0, cut);
+}
+
+// Logs one operation; gives the injected failure when it is this one's turn, else 0.
+std::uint32_t Begin(Disk& disk, const char* kind, const char* path) {
+    disk.log.push_back({kind, path ? path : ""});
+    if (disk.fail_at && *disk.fail_at == disk.log.size() - 1) return disk.fail_code;
+    return 0;
+}
+
+void Changed(Disk& disk) {
+    if (disk.after_change) disk.after_change();
+}
+
+}  // namespace
+
+std::string Normal(std::string_view path) {
+    std::string out;
+    bool after_separator = false;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const auto c = static_cast<unsigned char>(path[i]);
+        if (c >= 0x80 && i + 1 < path.size()) {
+            out += path[i];
+            out += path[++i];
+            after_separator = false;
+        } else if (c == '\\') {
+            if (!after_separator) out += '\\';
+            after_separator = true;
+        } else {
+            out += path[i];
+            after_separator = false;
+        }
+    }
+    return out;
+}
+
+void Disk::AddFolder(std::string_view path) { folders.insert(Normal(path)); }
+void Disk::Put(std::string_view path, std::string bytes) { files[Normal(path)] = File{std::move(bytes)}; }
+
+const File* Disk::Get(std::string_view path) const {
+    auto it = files.find(Normal(path));
+    return it == files.end() ? nullptr : &it->second;
+}
+File* Disk::Get(std::string_view path) {
+    auto it = files.find(Normal(path));
+    return it == files.end() ? nullptr : &it->second;
+}
+
+Disk& TheDisk() {
+    static Disk disk;
+    return disk;
+}
+
+std::string ReasonFor(std::uint32_t code) { return "[reason " + std::to_string(code) + "]"; }
+
+std::vector<KitBox>& KitBoxes() {
+    static std::vector<KitBox> boxes;
+    return boxes;
+}
+
+}  // namespace fake
+
+namespace rt {
+
+std::uint32_t WriteToFile(const char* path, ByteView data) {
+    fake::Disk& disk = fake::TheDisk();
+    const std::string target = fake::Normal(path ? path : "");
+    const std::string temp = target + ".~tmp";
+    if (std::uint32_t code = fake::Begin(disk, "create", path)) return code;
+    if (!disk.folders.count(fake::ParentOf(target))) return error::kPathNotFound;
+    disk.files[temp] = {};
+    fake::Changed(disk);
+
+    auto give_up = [&](std::uint32_t code) {
+        disk.files.erase(temp);
+        fake::Changed(disk);
+        return code;
+    };
+    const std::string bytes(reinterpret_cast<const char*>(data.data), data.size);
+    if (std::uint32_t code = fake::Begin(disk, "write", path)) {
+        disk.files[temp].bytes = bytes.substr(0, bytes.size() / 2);
+        fake::Changed(disk);
+        return give_up(code);
+    }
+    disk.files[temp].bytes = bytes;
+    fake::Changed(disk);
+    if (std::uint32_t code = fake::Begin(disk, "flush", path)) return give_up(code);
+    if (std::uint32_t code = fake::Begin(disk, "move", path)) return give_up(code);
+    if (disk.folders.count(target)) return give_up(error::kAccessDenied);
+    if (const fake::File* old = disk.Get(target)) {
+        if (old->read_only) return give_up(error::kAccessDenied);
+        if (old->held) return give_up(error::kSharingViolation);
+    }
+    disk.files[target] = fake::File{disk.files[temp].bytes};
+    disk.files.erase(temp);
+    fake::Changed(disk);
+    return error::kNone;
+}
+
+std::uint32_t RemoveFile(const char* path) {
+    fake::Disk& disk = fake::TheDisk();
+    if (std::uint32_t code = fake::Begin(disk, "delete", path)) return code;
+    const std::string target = fake::Normal(path ? path : "");
+    if (disk.folders.count(target)) return error::kAccessDenied;
+    const fake::File* file = disk.Get(target);
+    if (!file) return disk.folders.count(fake::ParentOf(target)) ? error::kFileNotFound : error::kPathNotFound;
+    if (file->read_only) return error::kAccessDenied;
+    if (file->held) return error::kSharingViolation;
+    disk.files.erase(target);
+    fake::Changed(disk);
+    return error::kNone;
+}
+
+std::uint32_t TestFolder(const char* path) {
+    fake::Disk& disk = fake::TheDisk();
+    if (std::uint32_t code = fake::Begin(disk, "test", path)) return code;
+    const std::string target = fake::Normal(path ? path : "");
+    if (disk.folders.count(target)) return error::kNone;
+    return disk.Get(target) ? error::kNotAFolder : error::kPathNotFound;
+}
+
+Text ErrorText(std::uint32_t code) { return Text::copy(fake::ReasonFor(code)); }
+
+}  // namespace rt
+
+namespace kit {
+
+int exui_xinxikuangEX_qitamingling(const char* text, int style, const char* title) {
+    fake::KitBoxes().push_back({text ? text : "", title ? title : "", style});
+    return 1;
+}
+
+}  // namespace kit

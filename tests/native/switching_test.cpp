@@ -1,0 +1,326 @@
+// The two button handlers over the fake disk. The rule the game client relies on (the list
+// never names an archive that is not there in full) and "no file is ever missing or half
+// written" are checked at every moment of every click, with each file operation failing in
+// turn; what failed keeps its old bytes and the closing box names it with Windows' reason.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_files.h"
+#include "platform/fake/fake_host.h"
+#include "platform/runtime/blocks.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/runtime.h"
+#include "switcher/game_data.h"
+#include "switcher/ids.h"
+#include "switcher/program.h"
+#include "switcher/texts.h"
+
+namespace {
+
+using State = std::optional<std::string>;  // a file's bytes, or nullopt when it is not there
+
+std::string Archive() {
+    return {reinterpret_cast<const char*>(switcher::kInterfaceArchive), switcher::kInterfaceArchiveSize};
+}
+
+constexpr char kInstall[] = "C:\\GAMES\\LOL";
+// D:\英雄联盟 in GBK
+constexpr char kChineseInstall[] = "D:\\\xD3\xA2\xD0\xDB\xC1\xAA\xC3\xCB";
+
+std::string Game(const std::string& install) { return install + "\\Game"; }
+std::string ListPath(const std::string& install) { return install + "\\Game\\ClientZips.txt"; }
+std::string ArchivePath(const std::string& install) { return install + "\\Game\\vosqenta.zip"; }
+
+enum class Button { UseOld, Restore };
+
+struct Twin {
+    std::uint32_t unit;
+    const char* done;
+    const char* failed;
+    State list_goal, archive_goal;
+    // The files in the order the button changes them.
+    bool archive_first;
+};
+
+Twin TwinOf(Button b) {
+    if (b == Button::UseOld)
+        return {switcher::kUseOldButton, switcher::kOldInterfaceDone, switcher::kOldInterfaceFailed,
+                switcher::kExtendedList, Archive(), true};
+    return {switcher::kRestoreButton, switcher::kStockInterfaceDone, switcher::kStockInterfaceFailed,
+            switcher::kStockList, std::nullopt, false};
+}
+
+const char* NameOf(Button b) { return b == Button::UseOld ? "use old interface" : "restore stock interface"; }
+
+// The Game folder a test starts from.
+struct Start {
+    const char* name;
+    State list, archive;
+};
+
+std::vector<Start> Starts() {
+    return {
+        {"stock", switcher::kStockList, std::nullopt},
+        {"old interface in place", switcher::kExtendedList, Archive()},
+        {"the client's own list and a stale archive", "Other.zip\r\nMore.zip\r\n", "stale"},
+    };
+}
+
+void Prepare(const std::string& install, const Start& start) {
+    fake::TheDisk() = {};
+    fake::Disk& disk = fake::TheDisk();
+    disk.AddFolder(install);
+    disk.AddFolder(Game(install));
+    if (start.list) disk.Put(ListPath(install), *start.list);
+    if (start.archive) disk.Put(ArchivePath(install), *start.archive);
+}
+
+State StateOf(const std::string& path) {
+    const fake::File* f = fake::TheDisk().Get(path);
+    return f ? State(f->bytes) : std::nullopt;
+}
+
+bool NamesArchive(const std::string& list) {
+    const std::string line = "vosqenta.zip\r\n";
+    for (std::size_t at = list.find(line); at != std::string::npos; at = list.find(line, at + 1))
+        if (at == 0 || list[at - 1] == '\n') return true;
+    return false;
+}
+
+// Checks, after every change of the disk, what must hold whenever the process might die.
+void WatchEveryMoment(const std::string& install, const Start& start, const Twin& twin) {
+    fake::TheDisk().after_change = [install, start, twin] {
+        const State list = StateOf(ListPath(install)), archive = StateOf(ArchivePath(install));
+        if (list && NamesArchive(*list)) {
+            EXPECT_EQ(archive, Archive()) << "the list names a missing archive";
+        }
+        EXPECT_TRUE(list == start.list || list == twin.list_goal) << "ClientZips.txt missing or half written";
+        EXPECT_TRUE(archive == start.archive || archive == twin.archive_goal) << "vosqenta.zip half written";
+    };
+}
+
+struct Outcome {
+    std::vector<fake::Box> windows_boxes;
+    std::vector<fake::KitBox> kit_boxes;
+    long long blocks_left = 0;  // run-time blocks the clicks left alive
+};
+
+// Starts the program with `install` as the registry's install folder (null: no value), clicks
+// the button `presses` times and closes the window.
+Outcome Press(Button b, const char* install, int presses = 1) {
+    fake::TheWorld() = {};
+    fake::KitBoxes().clear();
+    if (install) fake::TheWorld().registry[switcher::kInstallPathValue] = install;
+    Outcome out;
+    fake::FakeHost host;
+    host.script = {[&] {
+        const std::size_t before = rt::LiveBlocks();
+        for (int i = 0; i < presses; ++i) EXPECT_TRUE(fake::FakeHost::Click(TwinOf(b).unit));
+        out.blocks_left = static_cast<long long>(rt::LiveBlocks()) - static_cast<long long>(before);
+    }};
+    rt::Attach(host, switcher::kProgram);
+    switcher::StartProgram();
+    rt::EndProgram();
+    fake::TheDisk().after_change = nullptr;
+    out.windows_boxes = fake::TheWorld().boxes;
+    out.kit_boxes = fake::KitBoxes();
+    return out;
+}
+
+void ExpectOnlyTargets(const std::string& install) {
+    for (const auto& [path, file] : fake::TheDisk().files)
+        EXPECT_TRUE(path == fake::Normal(ListPath(install)) || path == fake::Normal(ArchivePath(install)))
+            << "stray file " << path;
+}
+
+void ExpectOneClosingBox(const Outcome& out, const std::string& text) {
+    EXPECT_TRUE(out.windows_boxes.empty());
+    ASSERT_EQ(out.kit_boxes.size(), 1u);
+    EXPECT_EQ(out.kit_boxes[0].text, text);
+    EXPECT_EQ(out.kit_boxes[0].title, switcher::kClosingTitle);
+    EXPECT_EQ(out.kit_boxes[0].style, 0);
+    EXPECT_EQ(out.blocks_left, 0);
+}
+
+std::string FailureText(const Twin& twin, const std::string& subject, std::uint32_t code) {
+    return std::string(twin.failed) + "\r\n" + subject + "\r\n" + fake::ReasonFor(code);
+}
+
+// After one failed step: the steps before it reached their goal, it and those after it left
+// their files as they were; the box names the step's subject and the reason.
+enum class Step { GameFolder, Archive, List };
+
+void ExpectAfterFailure(Button b, const Start& start, Step failed, const std::string& subject, std::uint32_t code,
+                        const Outcome& out) {
+    const Twin twin = TwinOf(b);
+    const std::vector<Step> order = twin.archive_first ? std::vector{Step::GameFolder, Step::Archive, Step::List}
+                                                       : std::vector{Step::GameFolder, Step::List, Step::Archive};
+    bool reached = true;
+    for (Step s : order) {
+        if (s == failed) reached = false;
+        if (s == Step::Archive) {
+            EXPECT_EQ(StateOf(ArchivePath(kInstall)), reached ? twin.archive_goal : start.archive);
+        } else if (s == Step::List) {
+            EXPECT_EQ(StateOf(ListPath(kInstall)), reached ? twin.list_goal : start.list);
+        }
+    }
+    ExpectOnlyTargets(kInstall);
+    EXPECT_EQ(fake::TheDisk().folders, (std::set<std::string>{kInstall, Game(kInstall)}));
+    ExpectOneClosingBox(out, FailureText(twin, subject, code));
+}
+
+TEST(Switching, EveryFileOperationFailingInTurnKeepsTheGameFolderSound) {
+    using namespace rt::error;
+    const std::uint32_t codes[] = {kAccessDenied, kSharingViolation, kDiskFull, kPathNotFound};
+    for (Button b : {Button::UseOld, Button::Restore}) {
+        const Twin twin = TwinOf(b);
+        for (const Start& start : Starts()) {
+            Prepare(kInstall, start);
+            Press(b, kInstall);
+            const std::vector<fake::Operation> ops = fake::TheDisk().log;
+            for (std::size_t i = 0; i < ops.size(); ++i) {
+                const Step step = ops[i].kind == "test"                    ? Step::GameFolder
+                                  : ops[i].path == ArchivePath(kInstall) ? Step::Archive
+                                                                          : Step::List;
+                for (std::uint32_t code : codes) {
+                    SCOPED_TRACE(std::string(NameOf(b)) + ", from " + start.name + ", " + ops[i].kind + " " +
+                                 ops[i].path + " fails with " + std::to_string(code));
+                    Prepare(kInstall, start);
+                    fake::TheDisk().fail_at = i;
+                    fake::TheDisk().fail_code = code;
+                    WatchEveryMoment(kInstall, start, twin);
+                    const Outcome out = Press(b, kInstall);
+                    ExpectAfterFailure(b, start, step, ops[i].path, code, out);
+                }
+            }
+        }
+    }
+}
+
+TEST(Switching, EachButtonTakesItsStepsInTheOrderThatKeepsTheListTrue) {
+    const std::string g = Game(kInstall), a = ArchivePath(kInstall), l = ListPath(kInstall);
+    using Ops = std::vector<std::pair<std::string, std::string>>;
+    const Ops use_old = {{"test", g},  {"create", a}, {"write", a}, {"flush", a}, {"move", a},
+                         {"create", l}, {"write", l}, {"flush", l}, {"move", l}};
+    const Ops restore = {{"test", g}, {"create", l}, {"write", l}, {"flush", l}, {"move", l}, {"delete", a}};
+    for (Button b : {Button::UseOld, Button::Restore}) {
+        SCOPED_TRACE(NameOf(b));
+        Prepare(kInstall, Starts()[0]);
+        Press(b, kInstall);
+        Ops seen;
+        for (const fake::Operation& op : fake::TheDisk().log) seen.emplace_back(op.kind, op.path);
+        EXPECT_EQ(seen, b == Button::UseOld ? use_old : restore);
+    }
+}
+
+TEST(Switching, ReadOnlyAndHeldFilesKeepTheirBytesAndTheBoxSaysWhy) {
+    using namespace rt::error;
+    struct Case {
+        Button button;
+        Step file;
+        bool held;  // else read-only
+        std::uint32_t code;
+    };
+    const Case cases[] = {
+        {Button::UseOld, Step::Archive, false, kAccessDenied},     // the move over it
+        {Button::UseOld, Step::Archive, true, kSharingViolation},
+        {Button::UseOld, Step::List, false, kAccessDenied},
+        {Button::UseOld, Step::List, true, kSharingViolation},
+        {Button::Restore, Step::List, false, kAccessDenied},
+        {Button::Restore, Step::List, true, kSharingViolation},
+        {Button::Restore, Step::Archive, false, kAccessDenied},    // the delete
+        {Button::Restore, Step::Archive, true, kSharingViolation},
+    };
+    for (const Case& c : cases) {
+        // Start where the file exists and differs from what the button writes.
+        const Start start = Starts()[c.button == Button::UseOld ? 2 : 1];
+        const std::string path = c.file == Step::Archive ? ArchivePath(kInstall) : ListPath(kInstall);
+        SCOPED_TRACE(std::string(NameOf(c.button)) + ", " + path + (c.held ? " held open" : " read-only"));
+        Prepare(kInstall, start);
+        fake::File* f = fake::TheDisk().Get(path);
+        ASSERT_NE(f, nullptr);
+        (c.held ? f->held : f->read_only) = true;
+        WatchEveryMoment(kInstall, start, TwinOf(c.button));
+        const Outcome out = Press(c.button, kInstall);
+        ExpectAfterFailure(c.button, start, c.file, path, c.code, out);
+    }
+}
+
+TEST(Switching, ButtonsLeaveByteExactFilesFromAnyStartAndAgain) {
+    struct Case {
+        const char* install;
+        const char* what;
+    };
+    const Case installs[] = {
+        {kInstall, "plain"},
+        {"C:\\GAMES\\LOL\\", "trailing backslash: paths get two in a row"},
+        {kChineseInstall, "Chinese folder"},
+    };
+    for (const Case& c : installs)
+        for (Button b : {Button::UseOld, Button::Restore})
+            for (const Start& start : Starts())
+                for (int presses : {1, 2}) {
+                    SCOPED_TRACE(std::string(NameOf(b)) + ", " + c.what + ", from " + start.name + ", " +
+                                 std::to_string(presses) + " presses");
+                    const std::string install = c.install;
+                    const Twin twin = TwinOf(b);
+                    Prepare(install, start);
+                    WatchEveryMoment(install, start, twin);
+                    const Outcome out = Press(b, c.install, presses);
+                    EXPECT_EQ(StateOf(ListPath(install)), twin.list_goal);
+                    EXPECT_EQ(StateOf(ArchivePath(install)), twin.archive_goal);
+                    ExpectOnlyTargets(install);
+                    // Paths reach the file commands exactly as label + suffix.
+                    for (const fake::Operation& op : fake::TheDisk().log)
+                        EXPECT_TRUE(op.path == Game(install) || op.path == ListPath(install) ||
+                                    op.path == ArchivePath(install))
+                            << op.path;
+                    ASSERT_EQ(out.kit_boxes.size(), static_cast<std::size_t>(presses));
+                    for (const fake::KitBox& box : out.kit_boxes) {
+                        EXPECT_EQ(box.text, twin.done);
+                        EXPECT_EQ(box.title, switcher::kClosingTitle);
+                        EXPECT_EQ(box.style, 0);
+                    }
+                    EXPECT_TRUE(out.windows_boxes.empty());
+                    EXPECT_EQ(out.blocks_left, 0);
+                }
+}
+
+TEST(Switching, EmptyPathLabelShowsTheSystemBoxAndTouchesNothing) {
+    for (Button b : {Button::UseOld, Button::Restore}) {
+        SCOPED_TRACE(NameOf(b));
+        Prepare(kInstall, Starts()[1]);
+        const Outcome out = Press(b, nullptr);
+        ASSERT_EQ(out.windows_boxes.size(), 1u);
+        EXPECT_EQ(out.windows_boxes[0].text, switcher::kEmptyPathMessage);
+        EXPECT_EQ(out.windows_boxes[0].title, switcher::kEmptyPathTitle);
+        EXPECT_EQ(out.windows_boxes[0].flags, 0);
+        EXPECT_TRUE(out.kit_boxes.empty());
+        EXPECT_TRUE(fake::TheDisk().log.empty());
+        EXPECT_EQ(StateOf(ListPath(kInstall)), State(switcher::kExtendedList));
+        EXPECT_EQ(StateOf(ArchivePath(kInstall)), Archive());
+        EXPECT_EQ(out.blocks_left, 0);
+    }
+}
+
+TEST(Switching, MissingGameFolderIsReportedAndNeverMade) {
+    using namespace rt::error;
+    for (Button b : {Button::UseOld, Button::Restore})
+        for (bool game_is_a_file : {false, true}) {
+            SCOPED_TRACE(std::string(NameOf(b)) + (game_is_a_file ? ", Game is a file" : ", no Game folder"));
+            fake::TheDisk() = {};
+            fake::TheDisk().AddFolder(kInstall);
+            if (game_is_a_file) fake::TheDisk().Put(Game(kInstall), "x");
+            const Outcome out = Press(b, kInstall);
+            ASSERT_EQ(fake::TheDisk().log.size(), 1u);
+            EXPECT_EQ(fake::TheDisk().log[0].kind, "test");
+            EXPECT_EQ(fake::TheDisk().folders, std::set<std::string>{kInstall});
+            EXPECT_EQ(fake::TheDisk().files.size(), game_is_a_file ? 1u : 0u);
+            ExpectOneClosingBox(out, FailureText(TwinOf(b), Game(kInstall), game_is_a_file ? kNotAFolder : kPathNotFound));
+        }
+}
+
+}  // namespace
