@@ -26,7 +26,9 @@ if(SWITCHER_WINE_TESTS)
   target_link_libraries(wine_test_support PUBLIC switcher_logic platform_win GTest::gtest)
   foreach(src ${wine_test_sources})
     get_filename_component(stem "${src}" NAME_WE)
-    add_executable(wine_${stem} "${src}")
+    # With the program's resources, so the window gets its icon as in the real exe.
+    add_executable(wine_${stem} "${src}" platform/runtime/entry/resources.rc)
+    target_include_directories(wine_${stem} PRIVATE "${CMAKE_BINARY_DIR}/generated")
     # Console exes: gtest prints to the terminal wine runs them in.
     target_link_libraries(wine_${stem} PRIVATE wine_test_support GTest::gtest_main)
     switcher_add_wine_test(NAME wine.${stem} TARGET wine_${stem})
