@@ -40,3 +40,10 @@ if(SWITCHER_WINE_TESTS)
     switcher_add_e2e_test(NAME e2e.${stem} SCRIPT "${script}" TARGET switcher)
   endforeach()
 endif()
+
+# The shipped 32-bit exe cannot run here (this kernel runs no 32-bit code); check its form.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+  find_program(SWITCHER_OBJDUMP NAMES i686-w64-mingw32-objdump REQUIRED)
+  add_test(NAME shipped_exe COMMAND bash "${CMAKE_SOURCE_DIR}/tests/shipped/check_exe.sh"
+           "$<TARGET_FILE:switcher>" "${SWITCHER_OBJDUMP}")
+endif()
