@@ -138,6 +138,18 @@ TEST_F(RuntimeTest, FatalDispatchCases) {
     }
 }
 
+TEST_F(RuntimeTest, EventFromAKindThatCannotRaiseEventsIsFatal) {
+    fake::FakeHost h;
+    rt::Attach(h, kBadProgram);
+    rt::InitializeRunTime();
+    rt::EventRecord rec{0x52010001, 0x40, 0};
+    EXPECT_EQ(ExpectEnd([&] { rt::DispatchEvent(rec); }), -1);
+    ASSERT_EQ(h.fatal_boxes.size(), 1u);
+    // 引发事件的窗口组件无效
+    EXPECT_EQ(h.fatal_boxes[0],
+              FatalMessage("\xD2\xFD\xB7\xA2\xCA\xC2\xBC\xFE\xB5\xC4\xB4\xB0\xBF\xDA\xD7\xE9\xBC\xFE\xCE\xDE\xD0\xA7"));
+}
+
 TEST_F(RuntimeTest, UnknownKindFailsTheLoadFatallyWithoutEndRoutines) {
     fake::FakeHost h;
     rt::Attach(h, kBadProgram);
