@@ -152,6 +152,14 @@ TEST_F(WindowTest, CloseRequestEndsTheProgramWithZero) {
     EXPECT_EQ(g_use_old + g_restore, 0);
 }
 
+TEST_F(WindowTest, QuitPostedFromElsewhereEndsTheLoopWithItsCode) {
+    PostQuitMessage(7);
+    rt::RunMessageLoop();
+    EXPECT_EQ(rt::EndProgram(), 7);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(g_end, 1);
+}
+
 TEST(WindowLoad, MissingDescriptionIsFatalWithTheRunTimeBox) {
     TestHost host;
     g_end = 0;
