@@ -75,7 +75,8 @@ POINT CentredOnScreen(int width, int height) {
 }
 
 void WinHost::InitProcess() {
-    OleInitialize(nullptr);
+    // No OLE apartment: nothing here uses OLE (a picture's memory stream needs none), and
+    // starting it costs about a second before the window can show under Wine.
     wchar_t path[MAX_PATH * 4];
     const DWORD n = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
     std::wstring folder(path, n);
@@ -168,6 +169,5 @@ void WinHost::ShowFatalBox(const char* gbk_text) {
 
 void WinHost::EndProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
 
-void WinHost::ReleaseProcess() { OleUninitialize(); }
 
 }  // namespace rt::win
