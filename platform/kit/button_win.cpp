@@ -1,21 +1,57 @@
-// The picture button: drawn from its state's skin picture with its caption, and raising its
-// event 0 on a click.
+// The picture button: its state's skin picture fitted to it as a nine-part grid, its caption
+// on top, the finished image laid over the window; a click raises its event 0.
 #include <memory>
 
+#include "platform/kit/button_state.h"
 #include "platform/kit/graphics_win.h"
 #include "platform/kit/kit_win.h"
+#include "platform/kit/nine_grid.h"
 #include "platform/runtime/gbk_win.h"
 
 namespace kit {
 namespace {
+
+Gdiplus::Rect RectOf(const Box& b) { return Gdiplus::Rect(b.left, b.top, b.width, b.height); }
+
+// Draws `picture` over `area` of `g` in nine parts. Each part is drawn from its own source
+// rectangle with nearest-neighbour sampling and mirrored edges, so no part picks up the
+// pixels of its neighbour: the 1-pixel border stays 1 pixel and keeps its colour.
+void DrawNineGrid(Gdiplus::Graphics& g, Gdiplus::Bitmap& picture, const Margins& margins, const Box& area) {
+    g.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+    g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    Gdiplus::ImageAttributes edges;
+    edges.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+    const int w = static_cast<int>(picture.GetWidth()), h = static_cast<int>(picture.GetHeight());
+    for (const GridPart& part : NineGrid(w, h, margins, area)) {
+        const Box& s = part.source;
+        if (s.width <= 0 || s.height <= 0 || part.destination.width <= 0 || part.destination.height <= 0) continue;
+        g.DrawImage(&picture, RectOf(part.destination), s.left, s.top, s.width, s.height, Gdiplus::UnitPixel,
+                    &edges);
+    }
+}
+
+// Lays a finished unit image over the window with the unit's constant opacity.
+void Lay(Gdiplus::Graphics& g, Gdiplus::Bitmap& image, const Box& at, int opacity) {
+    if (opacity >= 255) {
+        g.DrawImage(&image, at.left, at.top, at.width, at.height);
+        return;
+    }
+    if (opacity <= 0) return;
+    Gdiplus::ColorMatrix m = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, opacity / 255.0f, 0},
+                               {0, 0, 0, 0, 1}}};
+    Gdiplus::ImageAttributes attributes;
+    attributes.SetColorMatrix(&m);
+    g.DrawImage(&image, RectOf(at), 0, 0, at.width, at.height, Gdiplus::UnitPixel, &attributes);
+}
 
 class ButtonEx final : public rt::Unit, public Element {
 public:
     explicit ButtonEx(const rt::UnitContext& c, Surface& surface)
         : settings_(*static_cast<const ButtonSettings*>(c.record.own_data)),
           box_{c.record.rect.left, c.record.rect.top, c.record.rect.width, c.record.rect.height},
-          window_id_(c.window_id), unit_id_(c.record.id), surface_(surface), hwnd_(surface.hwnd()) {
-        for (int i = 0; i < 3; ++i) pictures_[i] = DecodePicture(settings_.skin[i].picture);
+          window_id_(c.window_id), unit_id_(c.record.id), surface_(surface), hwnd_(surface.hwnd()),
+          state_(InitialButtonState(settings_.disabled)) {
+        for (int i = 0; i < 4; ++i) pictures_[i] = DecodePicture(settings_.skin[i].picture);
         font_ = MakeFont(settings_.font);
         caption_ = rt::win::Wide(settings_.caption);
         surface_.Add(this, Layer::Child);
@@ -36,46 +72,56 @@ public:
     bool TakesMouse() const override { return !settings_.disabled; }
 
     void OnEvent(ElementEventKind kind) override {
-        switch (kind) {
-            case ElementEventKind::Enter: hot_ = true; break;
-            case ElementEventKind::Leave: hot_ = false; pressed_ = false; break;
-            case ElementEventKind::Down: pressed_ = true; break;
-            case ElementEventKind::Up: pressed_ = false; hot_ = true; break;
-            case ElementEventKind::DoubleDown: break;
-            case ElementEventKind::Click:
-                RaiseEvent(window_id_, unit_id_, 0);
-                return;  // the handler may have ended the window
+        if (kind == ElementEventKind::Click) {
+            RaiseEvent(window_id_, unit_id_, 0);
+            return;  // the handler may have ended the window, and this button with it
         }
+        const ButtonState next = Next(state_, kind);
+        if (next == state_) return;
+        state_ = next;
         surface_.Invalidate();
     }
 
     void Paint(Gdiplus::Graphics& g) override {
-        const int state = pressed_ ? 2 : hot_ ? 1 : 0;
-        if (Gdiplus::Bitmap* pic = pictures_[state].get())
-            g.DrawImage(pic, Gdiplus::Rect(box_.left, box_.top, box_.width, box_.height));
-        Gdiplus::SolidBrush brush(ColourOf(settings_.caption_colour, TextAlpha(settings_.font)));
-        Gdiplus::StringFormat format;
-        format.SetAlignment(Gdiplus::StringAlignmentCenter);
-        format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-        const Margins& m = settings_.skin[0].caption;
-        g.SetTextRenderingHint(RenderingHintOf(settings_.font));
-        g.DrawString(caption_.c_str(), -1, font_.get(),
-                     Gdiplus::RectF(static_cast<float>(box_.left + m.left), static_cast<float>(box_.top + m.top),
-                                    static_cast<float>(box_.width - m.left - m.right),
-                                    static_cast<float>(box_.height - m.top - m.bottom)),
-                     &format, &brush);
+        if (Gdiplus::Bitmap* image = ImageOf(state_)) Lay(g, *image, box_, settings_.opacity);
     }
 
 private:
+    // The finished image of a state, made on first use: the caption never changes, so each
+    // pairing of picture and caption box is drawn once.
+    Gdiplus::Bitmap* ImageOf(ButtonState state) {
+        std::unique_ptr<Gdiplus::Bitmap>& image = images_[state.picture][state.caption];
+        if (image || box_.width <= 0 || box_.height <= 0) return image.get();
+        image = std::make_unique<Gdiplus::Bitmap>(box_.width, box_.height, PixelFormat32bppPARGB);
+        Gdiplus::Graphics g(image.get());
+        g.Clear(Gdiplus::Color(0, 0, 0, 0));
+        if (Gdiplus::Bitmap* picture = pictures_[PictureEntry(settings_, state)].get())
+            DrawNineGrid(g, *picture, settings_.skin[state.picture].stretch, Box{0, 0, box_.width, box_.height});
+        if (!caption_.empty() && font_) {
+            const Box c = CaptionBox(settings_, state, box_.width, box_.height);
+            Gdiplus::SolidBrush brush(ColourOf(settings_.caption_colour, TextAlpha(settings_.font)));
+            Gdiplus::StringFormat format;
+            format.SetAlignment(Gdiplus::StringAlignmentCenter);
+            format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+            g.SetTextRenderingHint(RenderingHintOf(settings_.font));
+            g.DrawString(caption_.c_str(), -1, font_.get(),
+                         Gdiplus::RectF(static_cast<float>(c.left), static_cast<float>(c.top),
+                                        static_cast<float>(c.width), static_cast<float>(c.height)),
+                         &format, &brush);
+        }
+        return image.get();
+    }
+
     const ButtonSettings& settings_;
     Box box_;
     std::uint32_t window_id_, unit_id_;
     Surface& surface_;
     HWND hwnd_;
-    std::unique_ptr<Gdiplus::Bitmap> pictures_[3];
+    ButtonState state_;
+    std::unique_ptr<Gdiplus::Bitmap> pictures_[4];
+    std::unique_ptr<Gdiplus::Bitmap> images_[4][4];
     std::unique_ptr<Gdiplus::Font> font_;
     std::wstring caption_;
-    bool hot_ = false, pressed_ = false;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The text label: its text in the window font, placed by its alignment, wrapped or kept on
-// one line, laid over the window with its opacity. Its text is the one property the program writes.
+// one line, drawn into the label's own image and laid over the window with its opacity. Its
+// text is the one property the program writes.
 #include <memory>
 #include <string>
 
@@ -33,6 +34,7 @@ public:
         const char* const* t = std::get_if<const char*>(&v);
         text_ = (t && *t) ? *t : "";
         wide_ = rt::win::Wide(text_);
+        image_.reset();
         surface_.Invalidate();
     }
     bool Alive() const override { return IsWindow(hwnd_) != FALSE; }
@@ -42,31 +44,48 @@ public:
     bool TakesMouse() const override { return !settings_.disabled; }
 
     void Paint(Gdiplus::Graphics& g) override {
-        if (wide_.empty()) return;
-        // A transparent background and one text colour: laying the label's image with its
-        // opacity is the same as scaling the text's alpha by it.
-        const int alpha = TextAlpha(settings_.font) * settings_.opacity / 255;
-        Gdiplus::SolidBrush brush(ColourOf(settings_.text_colour, alpha));
-        Gdiplus::StringFormat format;
-        static constexpr Gdiplus::StringAlignment kAlign[] = {Gdiplus::StringAlignmentNear,
-                                                              Gdiplus::StringAlignmentCenter,
-                                                              Gdiplus::StringAlignmentFar};
-        const int a = settings_.alignment < 0 || settings_.alignment > 8 ? 0 : settings_.alignment;
-        format.SetAlignment(kAlign[a / 3]);
-        format.SetLineAlignment(kAlign[a % 3]);
-        if (!settings_.word_wrap) format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
-        format.SetTrimming(Gdiplus::StringTrimmingNone);
-        g.SetTextRenderingHint(RenderingHintOf(settings_.font));
-        const Gdiplus::RectF rect(static_cast<float>(box_.left), static_cast<float>(box_.top),
-                                  static_cast<float>(box_.width), static_cast<float>(box_.height));
-        Gdiplus::Region old;
-        g.GetClip(&old);
-        g.IntersectClip(rect);
-        g.DrawString(wide_.c_str(), -1, font_.get(), rect, &format, &brush);
-        g.SetClip(&old);
+        // With nothing to show the label leaves the skin under it untouched.
+        if (wide_.empty() && (settings_.background_argb >> 24) == 0) return;
+        Gdiplus::Bitmap* image = Image();
+        if (!image || settings_.opacity <= 0) return;
+        const Gdiplus::Rect at(box_.left, box_.top, box_.width, box_.height);
+        if (settings_.opacity >= 255) {
+            g.DrawImage(image, at);
+            return;
+        }
+        Gdiplus::ColorMatrix m = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0},
+                                   {0, 0, 0, settings_.opacity / 255.0f, 0}, {0, 0, 0, 0, 1}}};
+        Gdiplus::ImageAttributes attributes;
+        attributes.SetColorMatrix(&m);
+        g.DrawImage(image, at, 0, 0, box_.width, box_.height, Gdiplus::UnitPixel, &attributes);
     }
 
 private:
+    // The label's own image, drawn again only after its text changed.
+    Gdiplus::Bitmap* Image() {
+        if (image_ || box_.width <= 0 || box_.height <= 0) return image_.get();
+        image_ = std::make_unique<Gdiplus::Bitmap>(box_.width, box_.height, PixelFormat32bppPARGB);
+        Gdiplus::Graphics g(image_.get());
+        g.Clear(Gdiplus::Color(settings_.background_argb));
+        if (wide_.empty() || !font_) return image_.get();
+        static constexpr Gdiplus::StringAlignment kAlign[] = {
+            Gdiplus::StringAlignmentNear, Gdiplus::StringAlignmentCenter, Gdiplus::StringAlignmentFar};
+        const int a = settings_.alignment < 0 || settings_.alignment > 8 ? 0 : settings_.alignment;
+        Gdiplus::StringFormat format;
+        format.SetAlignment(kAlign[a / 3]);
+        format.SetLineAlignment(kAlign[a % 3]);
+        // One line: what does not fit is cut at a character, and the part that shows is
+        // placed by the alignment like any line.
+        if (!settings_.word_wrap) format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+        format.SetTrimming(Gdiplus::StringTrimmingCharacter);
+        Gdiplus::SolidBrush brush(ColourOf(settings_.text_colour, TextAlpha(settings_.font)));
+        g.SetTextRenderingHint(RenderingHintOf(settings_.font));
+        g.DrawString(wide_.c_str(), -1, font_.get(),
+                     Gdiplus::RectF(0.0f, 0.0f, static_cast<float>(box_.width), static_cast<float>(box_.height)),
+                     &format, &brush);
+        return image_.get();
+    }
+
     const LabelSettings& settings_;
     Box box_;
     Surface& surface_;
@@ -74,6 +93,7 @@ private:
     std::string text_;
     std::wstring wide_;
     std::unique_ptr<Gdiplus::Font> font_;
+    std::unique_ptr<Gdiplus::Bitmap> image_;
 };
 
 }  // namespace
