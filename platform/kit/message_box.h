@@ -6,7 +6,7 @@
 namespace kit {
 
 // Shows `text` under the window title `title` and returns only once the box is gone, with the
-// number of the button chosen (1). Style 0, the one the program uses: one button "确定", no
+// number of the button chosen: 1 for "确定", 0 when it was closed otherwise. Style 0, the one the program uses: one button "确定", no
 // icon. The box has no owner, stays on top, is centred on the primary screen and disables the
 // process's other top-level windows until it closes; Enter and Esc do not press "确定".
 int exui_xinxikuangEX_qitamingling(const char* text, int style, const char* title);
