@@ -60,6 +60,11 @@ void Surface::Invalidate() {
     if (!timer_running_ && IsWindow(hwnd_)) timer_running_ = SetTimer(hwnd_, kRepaintTimer, kRepaintMs, nullptr) != 0;
 }
 
+bool Surface::Pressed(const Element* element) const {
+    const int i = router_.pressed();
+    return element && i >= 0 && static_cast<std::size_t>(i) < slots_.size() && slots_[i].element == element;
+}
+
 void Surface::Tick() {
     if (!dirty_) {
         KillTimer(hwnd_, kRepaintTimer);
@@ -119,10 +124,9 @@ void Surface::Render() {
     if (width_ <= 0 || height_ <= 0) return;
     painting_ = true;
     EnsureBuffer();
+    frame_.PaintFrame(dc_.get(), width_, height_);
     {
         Gdiplus::Graphics g(dc_.get());
-        g.Clear(Gdiplus::Color(255, 0, 0, 0));
-        frame_.PaintFrame(g, width_, height_);
         for (const Slot& s : slots_)
             if (s.element && s.layer == Layer::Frame && s.element->Visible()) s.element->Paint(g);
         const Box child = frame_.ChildArea(width_, height_);

@@ -28,8 +28,9 @@ public:
 class Frame {
 public:
     virtual ~Frame() = default;
-    // Background, border and caption bar, before any element.
-    virtual void PaintFrame(Gdiplus::Graphics& g, int width, int height) = 0;
+    // Background, border and caption bar into the off-screen picture, before any element;
+    // it covers the whole window.
+    virtual void PaintFrame(HDC dc, int width, int height) = 0;
     // Where child units may draw and take the mouse.
     virtual Box ChildArea(int width, int height) const = 0;
     // A left press that no element took.
@@ -56,6 +57,8 @@ public:
     void Remove(Element* element);
     // Flags the window for the next repaint tick.
     void Invalidate();
+    // Whether the left button went down on the element and has not come up since.
+    bool Pressed(const Element* element) const;
     HWND hwnd() const { return hwnd_; }
     // How many times the off-screen picture was redrawn: for measurements.
     unsigned long repaints() const { return repaints_; }

@@ -1,7 +1,12 @@
-// The skin element: it makes its host window frameless and the kit's drawing surface, and
-// paints the window's background, border and caption bar.
+// The skin element: it takes over its host window, which becomes frameless and the kit's
+// drawing surface, and paints the skin background, the two-line border and the caption bar
+// with its three buttons. It also moves the window when the caption band is dragged and gives
+// the window its rounded region.
+#include <cmath>
 #include <memory>
+#include <string>
 
+#include "platform/kit/caption.h"
 #include "platform/kit/graphics_win.h"
 #include "platform/kit/kit_win.h"
 #include "platform/runtime/gbk_win.h"
@@ -9,65 +14,162 @@
 namespace kit {
 namespace {
 
-constexpr int kCaptionBand = 30;
-constexpr int kChildInset = 3;
+constexpr UINT_PTR kFadeTimer = 0x4B02;
+constexpr int kOuterRadius = 3, kInnerRadius = 2;
+// The region's corner ellipse: 2 on the first showing, the corner radius plus one afterwards.
+constexpr int kFirstRegionEllipse = 2, kRegionEllipse = kInnerRadius + 1;
+
+Millis Now() { return GetTickCount64(); }
+
+// A rounded rectangle's outline with quarter-circle corners, as a 1-pixel pen traces it.
+void AddRoundedRect(Gdiplus::GraphicsPath& path, int x, int y, int w, int h, int r) {
+    const int d = 2 * r;
+    path.AddArc(x, y, d, d, 180.0f, 90.0f);
+    path.AddArc(x + w - d, y, d, d, 270.0f, 90.0f);
+    path.AddArc(x + w - d, y + h - d, d, d, 0.0f, 90.0f);
+    path.AddArc(x, y + h - d, d, d, 90.0f, 90.0f);
+    path.CloseFigure();
+}
+
+// Lays a picture into a box with a constant alpha (0 to 255).
+void DrawFaded(Gdiplus::Graphics& g, Gdiplus::Bitmap* picture, const Box& box, int alpha) {
+    if (!picture || alpha <= 0) return;
+    const Gdiplus::Rect to(box.left, box.top, box.width, box.height);
+    if (alpha >= 255) {
+        g.DrawImage(picture, to);
+        return;
+    }
+    Gdiplus::ColorMatrix m{};
+    for (int i = 0; i < 5; ++i) m.m[i][i] = 1.0f;
+    m.m[3][3] = static_cast<float>(alpha) / 255.0f;
+    Gdiplus::ImageAttributes attributes;
+    attributes.SetColorMatrix(&m);
+    g.DrawImage(picture, to, 0, 0, static_cast<INT>(picture->GetWidth()), static_cast<INT>(picture->GetHeight()),
+                Gdiplus::UnitPixel, &attributes);
+}
+
+class WindowEx;
+
+// One caption button, drawn over the band from the picture of its state.
+class CaptionButtonElement final : public Element {
+public:
+    CaptionButtonElement(WindowEx& owner, int index);
+    Box Bounds() const override;
+    bool Visible() const override;
+    void OnEvent(ElementEventKind kind) override;
+    void Paint(Gdiplus::Graphics& g) override;
+    bool Fading(Millis now) const { return machine_.Fading(now); }
+
+private:
+    WindowEx& owner_;
+    int index_;
+    CaptionButton machine_;
+    std::unique_ptr<Gdiplus::Bitmap> pictures_[3];  // normal, hot, pressed; none is ever disabled
+};
 
 class WindowEx final : public rt::Unit, public Frame {
 public:
-    WindowEx(const rt::UnitContext& c)
+    explicit WindowEx(const rt::UnitContext& c)
         : settings_(*static_cast<const SkinSettings*>(c.record.own_data)), hwnd_(static_cast<HWND>(c.host_window)) {
+        RECT r{};
+        GetWindowRect(hwnd_, &r);
+        width_ = r.right - r.left;
+        height_ = r.bottom - r.top;
         background_ = DecodePicture(settings_.background);
         font_ = MakeFont(settings_.caption_font);
-        caption_ = rt::win::Wide(settings_.caption_text);
+        RenderCaptionText();
+        for (int i = 0; i < kCaptionButtonCount; ++i)
+            buttons_[i] = std::make_unique<CaptionButtonElement>(*this, i);
+        // Frameless from here on, with the first paint flagged.
         surface_ = std::make_unique<Surface>(hwnd_, *this);
+        for (auto& b : buttons_) surface_->Add(b.get(), Layer::Frame);
     }
-    ~WindowEx() override = default;
 
     rt::Value GetOwn(int) override { return std::monostate{}; }
     void SetOwn(int, const rt::InValue&) override {}
     bool Alive() const override { return IsWindow(hwnd_) != FALSE; }
 
-    void PaintFrame(Gdiplus::Graphics& g, int width, int height) override {
-        if (background_) {
-            // Scaled once per size, not on every paint.
-            if (!scaled_ || scaled_w_ != width - 2 || scaled_h_ != height - 2) {
-                scaled_w_ = width - 2;
-                scaled_h_ = height - 2;
-                scaled_ = std::make_unique<Gdiplus::Bitmap>(scaled_w_, scaled_h_, PixelFormat32bppPARGB);
-                Gdiplus::Graphics sg(scaled_.get());
-                sg.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-                sg.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-                sg.DrawImage(background_.get(), Gdiplus::Rect(0, 0, scaled_w_, scaled_h_));
-            }
-            g.DrawImage(scaled_.get(), 1, 1);
-        }
-        Gdiplus::Pen outer(Gdiplus::Color(settings_.outer_border_argb), 1.0f);
-        Gdiplus::Pen inner(Gdiplus::Color(settings_.inner_border_argb), 1.0f);
-        g.DrawRectangle(&outer, 0, 0, width - 1, height - 1);
-        g.DrawRectangle(&inner, 1, 1, width - 3, height - 3);
-        if (settings_.show_caption_text && !caption_.empty()) {
-            Gdiplus::SolidBrush brush(ColourOf(settings_.caption_colour, TextAlpha(settings_.caption_font)));
-            g.SetTextRenderingHint(RenderingHintOf(settings_.caption_font));
-            g.DrawString(caption_.c_str(), -1, font_.get(), Gdiplus::PointF(10.0f, 5.0f), &brush);
+    const SkinSettings& settings() const { return settings_; }
+    int width() const { return width_; }
+    Surface& surface() { return *surface_; }
+
+    // A caption button changed its look: repaint, and keep the fade timer going while it fades.
+    void ButtonChanged() {
+        surface_->Invalidate();
+        if (!fade_timer_ && AnyFading(Now())) fade_timer_ = SetTimer(hwnd_, kFadeTimer, kFadeStepMs, nullptr) != 0;
+    }
+
+    // Runs a caption button's command. Closing frees this element with the window, so nothing
+    // may touch it afterwards.
+    void RunCommand(int index) {
+        const HWND hwnd = hwnd_;
+        switch (settings_.caption_buttons[index].command) {
+            case kCommandClose:
+                SendMessageA(hwnd, WM_CLOSE, 0, 0);
+                return;
+            case kCommandMinimise:
+                ShowWindowAsync(hwnd, SW_SHOWMINIMIZED);
+                return;
+            default:
+                return;
         }
     }
 
-    Box ChildArea(int width, int height) const override {
-        return Box{kChildInset, kCaptionBand, width - 2 * kChildInset, height - kCaptionBand - kChildInset};
+    // The frame does not change between paints: it is composed once per size and copied.
+    void PaintFrame(HDC dc, int width, int height) override {
+        if (!frame_dc_ || frame_w_ != width || frame_h_ != height) ComposeFrame(width, height);
+        if (frame_dc_) BitBlt(dc, 0, 0, width, height, frame_dc_.get(), 0, 0, SRCCOPY);
     }
 
-    bool OnMessage(HWND, UINT msg, WPARAM wp, LPARAM, LRESULT& answer) override {
+    Box ChildArea(int width, int height) const override { return kit::ChildArea(width, height); }
+
+    void OnBarePress(Point p) override {
+        if (!PressMovesWindow(settings_, width_, height_, p, IsZoomed(hwnd_) != FALSE)) return;
+        POINT screen{p.x, p.y};
+        ClientToScreen(hwnd_, &screen);
+        // Windows moves the window with the mouse until the button comes up; the window may
+        // be gone when this returns.
+        ReleaseCapture();
+        SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+    }
+
+    void OnSize(int width, int height) override {
+        width_ = width;
+        height_ = height;
+        if (shown_) SetRegion(kRegionEllipse);
+    }
+
+    void OnFirstShow() override {
+        shown_ = true;
+        SetRegion(kFirstRegionEllipse);
+    }
+
+    bool OnMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& answer) override {
         switch (msg) {
             case WM_NCCALCSIZE:
                 answer = 0;  // no frame: the client area is the whole window
-                return wp != 0;
+                return true;
             case WM_NCHITTEST:
-                answer = HTCLIENT;
+                answer = HTCLIENT;  // no caption, border or sizing areas of Windows' own
                 return true;
             case WM_NCACTIVATE:
                 answer = TRUE;  // always active as far as the frame is concerned
                 return true;
             case WM_NCPAINT:
+                answer = 0;
+                return true;
+            case WM_GETMINMAXINFO:
+                if (settings_.size_limit_mode != 1) return false;
+                SizeLimits(*reinterpret_cast<MINMAXINFO*>(lp));
+                answer = 0;
+                return true;
+            case WM_TIMER:
+                if (wp != kFadeTimer) return false;
+                surface_->Invalidate();
+                if (!AnyFading(Now())) {
+                    KillTimer(hwnd_, kFadeTimer);
+                    fade_timer_ = false;
+                }
                 answer = 0;
                 return true;
             default:
@@ -76,14 +178,150 @@ public:
     }
 
 private:
+    // Rendered once: the caption text never changes while the window lives.
+    void RenderCaptionText() {
+        const std::wstring text = rt::win::Wide(settings_.caption_text ? settings_.caption_text : "");
+        if (text.empty() || !font_) return;
+        const Gdiplus::TextRenderingHint hint = RenderingHintOf(settings_.caption_font);
+        Gdiplus::RectF measured;
+        {
+            Gdiplus::Bitmap probe(1, 1, PixelFormat32bppPARGB);
+            Gdiplus::Graphics pg(&probe);
+            pg.SetTextRenderingHint(hint);
+            pg.MeasureString(text.c_str(), -1, font_.get(), Gdiplus::PointF(0.0f, 0.0f), &measured);
+        }
+        text_height_ = static_cast<int>(std::ceil(measured.Height));
+        const int w = static_cast<int>(std::ceil(measured.Width)) + 3, h = text_height_ + 3;
+        caption_picture_ = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppPARGB);
+        Gdiplus::Graphics g(caption_picture_.get());
+        g.Clear(Gdiplus::Color(0, 0, 0, 0));
+        g.SetTextRenderingHint(hint);
+        Gdiplus::SolidBrush brush(ColourOf(settings_.caption_colour, TextAlpha(settings_.caption_font)));
+        g.DrawString(text.c_str(), -1, font_.get(), Gdiplus::PointF(0.0f, 0.0f), &brush);
+    }
+
+    // Background, border and caption text into the frame picture. The skin is stretched over
+    // (1, 1) to (width - 1, height - 1); what lies outside the border's rounded corners stays black.
+    void ComposeFrame(int width, int height) {
+        frame_dc_.reset();
+        frame_bitmap_.reset();
+        frame_w_ = width;
+        frame_h_ = height;
+        if (width <= 2 || height <= 2) return;
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = -height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        frame_bitmap_.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+        frame_dc_.reset(CreateCompatibleDC(nullptr));
+        if (!frame_bitmap_ || !frame_dc_) {
+            frame_dc_.reset();
+            return;
+        }
+        SelectObject(frame_dc_.get(), frame_bitmap_.get());
+
+        Gdiplus::Graphics g(frame_dc_.get());
+        g.Clear(Gdiplus::Color(255, 0, 0, 0));
+        if (background_) {
+            g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+            g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+            // Mirrored edges keep the filter from fading the picture's rim to transparent.
+            Gdiplus::ImageAttributes edges;
+            edges.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+            g.DrawImage(background_.get(), Gdiplus::Rect(1, 1, width - 2, height - 2), 0, 0,
+                        static_cast<INT>(background_->GetWidth()), static_cast<INT>(background_->GetHeight()),
+                        Gdiplus::UnitPixel, &edges);
+            g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeDefault);
+        }
+        Gdiplus::Pen outer(Gdiplus::Color(settings_.outer_border_argb), 1.0f);
+        Gdiplus::Pen inner(Gdiplus::Color(settings_.inner_border_argb), 1.0f);
+        Gdiplus::GraphicsPath outer_path, inner_path;
+        AddRoundedRect(outer_path, 0, 0, width - 1, height - 1, kOuterRadius);
+        AddRoundedRect(inner_path, 1, 1, width - 3, height - 3, kInnerRadius);
+        g.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+        g.DrawPath(&outer, &outer_path);
+        g.DrawPath(&inner, &inner_path);
+        if (settings_.show_caption_text && caption_picture_) {
+            const Point at = CaptionTextOrigin(settings_, text_height_);
+            g.DrawImage(caption_picture_.get(),
+                        Gdiplus::Rect(at.x, at.y, static_cast<INT>(caption_picture_->GetWidth()),
+                                      static_cast<INT>(caption_picture_->GetHeight())));
+        }
+    }
+
+    void SetRegion(int ellipse) {
+        SetWindowRgn(hwnd_, CreateRoundRectRgn(0, 0, width_ + 1, height_ + 1, ellipse, ellipse), TRUE);
+    }
+
+    // Automatic limits: at least the caption bar's content and band, at most the work area.
+    void SizeLimits(MINMAXINFO& mm) const {
+        const Box first = CaptionButtonBox(settings_, 0, width_);
+        const int buttons_width = settings_.show_caption_buttons ? width_ - first.left : 0;
+        const int text_right = settings_.show_caption_text && caption_picture_
+                                   ? CaptionTextOrigin(settings_, text_height_).x +
+                                         static_cast<int>(caption_picture_->GetWidth())
+                                   : kContentInset;
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT& work = monitor.rcWork;
+        mm.ptMinTrackSize.x = settings_.min_width >= 0 ? settings_.min_width : text_right + buttons_width;
+        mm.ptMinTrackSize.y = settings_.min_height >= 0 ? settings_.min_height : kCaptionBandHeight;
+        mm.ptMaxTrackSize.x = settings_.max_width >= 0 ? settings_.max_width : work.right - work.left;
+        mm.ptMaxTrackSize.y = settings_.max_height >= 0 ? settings_.max_height : work.bottom - work.top;
+        mm.ptMaxSize = mm.ptMaxTrackSize;
+        mm.ptMaxPosition = {work.left - monitor.rcMonitor.left, work.top - monitor.rcMonitor.top};
+    }
+
+    bool AnyFading(Millis now) const {
+        for (const auto& b : buttons_)
+            if (b->Fading(now)) return true;
+        return false;
+    }
+
     const SkinSettings& settings_;
     HWND hwnd_;
-    std::unique_ptr<Gdiplus::Bitmap> background_, scaled_;
-    int scaled_w_ = 0, scaled_h_ = 0;
+    int width_ = 0, height_ = 0;
+    bool shown_ = false;
+    bool fade_timer_ = false;
+    std::unique_ptr<Gdiplus::Bitmap> background_;
+    // The composed frame; its DC is declared after the bitmap so it goes first.
+    win::unique_bitmap frame_bitmap_;
+    win::unique_dc frame_dc_;
+    int frame_w_ = 0, frame_h_ = 0;
     std::unique_ptr<Gdiplus::Font> font_;
-    std::wstring caption_;
+    std::unique_ptr<Gdiplus::Bitmap> caption_picture_;
+    int text_height_ = 0;
+    std::unique_ptr<CaptionButtonElement> buttons_[kCaptionButtonCount];
+    // Last, so it goes first: the surface lets go of the window before the buttons go.
     std::unique_ptr<Surface> surface_;
 };
+
+CaptionButtonElement::CaptionButtonElement(WindowEx& owner, int index)
+    : owner_(owner), index_(index), machine_(owner.settings().fade == 1) {
+    for (int s = 0; s < 3; ++s) pictures_[s] = DecodePicture(owner.settings().caption_buttons[index].pictures[s]);
+}
+
+Box CaptionButtonElement::Bounds() const { return CaptionButtonBox(owner_.settings(), index_, owner_.width()); }
+
+bool CaptionButtonElement::Visible() const { return owner_.settings().show_caption_buttons; }
+
+void CaptionButtonElement::OnEvent(ElementEventKind kind) {
+    const bool click = machine_.OnEvent(kind, owner_.surface().Pressed(this), Now());
+    owner_.ButtonChanged();
+    if (click) owner_.RunCommand(index_);  // last: it may end the window and this button
+}
+
+void CaptionButtonElement::Paint(Gdiplus::Graphics& g) {
+    const CaptionButton::Look look = machine_.LookAt(Now());
+    const Box box = Bounds();
+    if (look.opacity < 255) DrawFaded(g, pictures_[static_cast<int>(look.from)].get(), box, 255 - look.opacity);
+    DrawFaded(g, pictures_[static_cast<int>(look.to)].get(), box, look.opacity);
+}
 
 }  // namespace
 

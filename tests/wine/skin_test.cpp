@@ -1,0 +1,186 @@
+// The skin element on the real window, loaded in-process under Wine: what the frameless
+// window answers Windows, its region, units clipped below the caption band, the caption
+// buttons' commands, and how often the window repaints idle and under a moving pointer.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/kit/surface_win.h"
+#include "platform/runtime/runtime.h"
+#include "switcher/ids.h"
+#include "switcher/program.h"
+#include "tests/wine/support/support_win.h"
+
+namespace {
+
+using namespace testing_support;
+
+constexpr int kW = 389, kH = 400;
+
+class SkinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt::Attach(host, switcher::kProgram);
+        rt::InitializeRunTime();
+        rt::LoadStartWindow(switcher::kMainWindow);
+        hwnd = MainWindow();
+        ASSERT_NE(hwnd, nullptr);
+        surface = kit::Surface::Of(hwnd);
+        ASSERT_NE(surface, nullptr);
+        Pump(100);
+    }
+    void TearDown() override {
+        if (IsWindow(hwnd)) DestroyWindow(hwnd);
+        Pump();
+        rt::EndProgram();
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {}
+    }
+    // Moves the real pointer to (x, y) of the window, through Windows' input.
+    void PointerTo(int x, int y) {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        const int sx = GetSystemMetrics(SM_CXSCREEN), sy = GetSystemMetrics(SM_CYSCREEN);
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = static_cast<LONG>(((r.left + x) * 65535LL + sx / 2) / (sx - 1));
+        in.mi.dy = static_cast<LONG>(((r.top + y) * 65535LL + sy / 2) / (sy - 1));
+        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        SendInput(1, &in, sizeof in);
+    }
+    bool InRegion(int x, int y) {
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        const bool has = GetWindowRgn(hwnd, region) != ERROR;
+        const bool in = has && PtInRegion(region, x, y);
+        DeleteObject(region);
+        return in;
+    }
+    TestHost host;
+    HWND hwnd = nullptr;
+    kit::Surface* surface = nullptr;
+};
+
+TEST_F(SkinTest, FramelessAllClientAndNoEdgeSizes) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.right, kW);
+    EXPECT_EQ(client.bottom, kH);
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    // Edges, corners, the caption band and the middle: all of it is client area to Windows.
+    const POINT points[] = {{0, 0},   {kW - 1, 0},   {0, kH - 1}, {kW - 1, kH - 1}, {0, 200},
+                            {kW - 1, 200}, {200, kH - 1}, {200, 0}, {100, 10},  {200, 200}};
+    for (POINT p : points)
+        EXPECT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(r.left + p.x, r.top + p.y)), HTCLIENT)
+            << p.x << "," << p.y;
+    EXPECT_NE(GetClassLongPtrW(hwnd, GCL_STYLE) & CS_DBLCLKS, 0);
+    EXPECT_EQ(GetClassLongPtrW(hwnd, GCL_STYLE) & (CS_HREDRAW | CS_VREDRAW), 0);
+}
+
+TEST_F(SkinTest, RegionCutsTheCornersOnFirstShowAndAfterARestore) {
+    const POINT cut[] = {{0, 0}, {kW - 1, 0}, {0, kH - 1}, {kW - 1, kH - 1}};
+    const POINT kept[] = {{1, 0}, {0, 1}, {2, 0}, {200, 0}, {0, 200}, {200, 200}, {kW - 1, 200}, {200, kH - 1}};
+    for (POINT p : cut) EXPECT_FALSE(InRegion(p.x, p.y)) << p.x << "," << p.y;
+    for (POINT p : kept) EXPECT_TRUE(InRegion(p.x, p.y)) << p.x << "," << p.y;
+
+    ShowWindow(hwnd, SW_MINIMIZE);
+    Pump(50);
+    ShowWindow(hwnd, SW_RESTORE);
+    Pump(50);
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.right - r.left, kW);
+    EXPECT_EQ(r.bottom - r.top, kH);
+    for (POINT p : cut) EXPECT_FALSE(InRegion(p.x, p.y)) << "after restore " << p.x << "," << p.y;
+    EXPECT_TRUE(InRegion(200, 200));
+}
+
+// A unit that paints magenta wherever it may: over the whole window if nothing stopped it.
+class EverywhereUnit final : public kit::Element {
+public:
+    kit::Box Bounds() const override { return {0, 0, kW, kH}; }
+    bool TakesMouse() const override { return false; }
+    void Paint(Gdiplus::Graphics& g) override {
+        Gdiplus::SolidBrush magenta(Gdiplus::Color(255, 255, 0, 255));
+        g.FillRectangle(&magenta, 0, 0, kW, kH);
+    }
+};
+
+TEST_F(SkinTest, UnitsPaintOnlyInsideTheChildArea) {
+    EverywhereUnit unit;
+    surface->Add(&unit, kit::Layer::Child);
+    Pump(120);
+    HDC dc = GetDC(hwnd);
+    struct Case {
+        int x, y;
+        bool magenta;
+    };
+    const Case cases[] = {{100, 10, false}, {100, 29, false}, {370, 10, false}, {1, 200, false},  {2, 200, false},
+                          {386, 200, false}, {200, 397, false}, {200, 398, false}, {3, 30, true},  {385, 396, true},
+                          {200, 200, true},  {100, 30, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GetPixel(dc, c.x, c.y) == RGB(255, 0, 255), c.magenta) << c.x << "," << c.y;
+    ReleaseDC(hwnd, dc);
+    surface->Remove(&unit);
+    Pump(60);
+}
+
+TEST_F(SkinTest, MinimiseMakesTheWindowIconicAndDropDownDoesNothing) {
+    PostClick(hwnd, 319, 11);  // the drop-down arrow
+    Pump(300);
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_FALSE(IsIconic(hwnd));
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+
+    PostClick(hwnd, 346, 11);  // minimise
+    Pump(300);
+    EXPECT_TRUE(IsIconic(hwnd));
+    EXPECT_TRUE(IsWindow(hwnd));
+}
+
+TEST_F(SkinTest, SizeQueriesGetTheAutomaticLimits) {
+    MINMAXINFO mm{};
+    SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mm));
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(mm.ptMinTrackSize.y, 30);
+    EXPECT_GT(mm.ptMinTrackSize.x, 10 + 81);  // the caption text and the button row
+    EXPECT_LT(mm.ptMinTrackSize.x, kW);
+    EXPECT_EQ(mm.ptMaxTrackSize.x, work.right - work.left);
+    EXPECT_EQ(mm.ptMaxTrackSize.y, work.bottom - work.top);
+}
+
+TEST_F(SkinTest, RepaintsNoneWhileIdleAndAtMostFiftyASecondUnderAMovingPointer) {
+    PointerTo(-40, -40);  // off the window
+    Pump(600);            // the first paint, any fade and the last tick are over
+    unsigned long before = surface->repaints();
+    DWORD start = GetTickCount();
+    Pump(2000);
+    const double idle_seconds = (GetTickCount() - start) / 1000.0;
+    const double idle_rate = (surface->repaints() - before) / idle_seconds;
+
+    // Every move puts the pointer on another element or off them all, so the hot element and
+    // the fades change far more often than the tick can show.
+    const POINT stops[] = {{373, 11}, {100, 10}, {346, 11}, {104, 350}, {319, 11}, {296, 350}, {200, 150}};
+    before = surface->repaints();
+    start = GetTickCount();
+    int moves = 0;
+    for (; GetTickCount() - start < 2000; ++moves) {
+        PointerTo(stops[moves % 7].x, stops[moves % 7].y);
+        Pump(2);
+    }
+    const double moving_seconds = (GetTickCount() - start) / 1000.0;
+    const unsigned long moving = surface->repaints() - before;
+    const double moving_rate = moving / moving_seconds;
+
+    std::printf("repaints per second: idle %.1f over %.2f s; pointer moving %.1f over %.2f s (%lu repaints, %d moves)\n",
+                idle_rate, idle_seconds, moving_rate, moving_seconds, moving, moves);
+    RecordProperty("idle_repaints_per_second", std::to_string(idle_rate));
+    RecordProperty("moving_repaints_per_second", std::to_string(moving_rate));
+    EXPECT_EQ(idle_rate, 0.0);
+    EXPECT_GT(moving, 10ul) << "the moving pointer changed nothing on the window";
+    // At most one repaint per 20 ms tick.
+    EXPECT_LE(moving, static_cast<unsigned long>(moving_seconds * 50) + 1);
+}
+
+}  // namespace
