@@ -156,7 +156,9 @@ _harness_prefix_reg() {
     # With no window manager to draw them, Wine must draw captions and frames itself;
     # otherwise the X window of a captioned window is its client area alone and the screen
     # shows neither caption nor frame.
-    printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Decorated"="N"\r\n'
+    # Unmanaged windows: with no window manager to answer, Wine would wait two seconds for
+    # one at every window's destruction.
+    printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Decorated"="N"\r\n"Managed"="N"\r\n'
   } | { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; }
 }
 
