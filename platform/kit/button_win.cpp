@@ -30,20 +30,6 @@ void DrawNineGrid(Gdiplus::Graphics& g, Gdiplus::Bitmap& picture, const Margins&
     }
 }
 
-// Lays a finished unit image over the window with the unit's constant opacity.
-void Lay(Gdiplus::Graphics& g, Gdiplus::Bitmap& image, const Box& at, int opacity) {
-    if (opacity >= 255) {
-        g.DrawImage(&image, at.left, at.top, at.width, at.height);
-        return;
-    }
-    if (opacity <= 0) return;
-    Gdiplus::ColorMatrix m = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, opacity / 255.0f, 0},
-                               {0, 0, 0, 0, 1}}};
-    Gdiplus::ImageAttributes attributes;
-    attributes.SetColorMatrix(&m);
-    g.DrawImage(&image, RectOf(at), 0, 0, at.width, at.height, Gdiplus::UnitPixel, &attributes);
-}
-
 class ButtonEx final : public rt::Unit, public Element {
 public:
     explicit ButtonEx(const rt::UnitContext& c, Surface& surface)
@@ -83,7 +69,7 @@ public:
     }
 
     void Paint(Gdiplus::Graphics& g) override {
-        if (Gdiplus::Bitmap* image = ImageOf(state_)) Lay(g, *image, box_, settings_.opacity);
+        if (Gdiplus::Bitmap* image = ImageOf(state_)) Lay(g, *image, RectOf(box_), settings_.opacity);
     }
 
 private:

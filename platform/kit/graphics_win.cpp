@@ -60,6 +60,19 @@ std::unique_ptr<Gdiplus::Font> MakeFont(const Font& font) {
     return f;
 }
 
+void Lay(Gdiplus::Graphics& g, Gdiplus::Bitmap& image, const Gdiplus::Rect& at, int opacity) {
+    if (opacity <= 0) return;
+    if (opacity >= 255) {
+        g.DrawImage(&image, at);
+        return;
+    }
+    Gdiplus::ColorMatrix m = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, opacity / 255.0f, 0},
+                               {0, 0, 0, 0, 1}}};
+    Gdiplus::ImageAttributes attributes;
+    attributes.SetColorMatrix(&m);
+    g.DrawImage(&image, at, 0, 0, at.Width, at.Height, Gdiplus::UnitPixel, &attributes);
+}
+
 Gdiplus::TextRenderingHint RenderingHintOf(const Font& f) {
     if (f.render_mode >= 0 && f.render_mode <= 5) return static_cast<Gdiplus::TextRenderingHint>(f.render_mode);
     return Gdiplus::TextRenderingHintAntiAlias;

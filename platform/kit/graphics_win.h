@@ -26,6 +26,9 @@ inline Gdiplus::Color ColourOf(Colour c, int alpha) {
 // The alpha a font text gives its text colour.
 inline int TextAlpha(const Font& f) { return f.alpha > 255 ? 254 : f.alpha < 0 ? 0 : f.alpha; }
 
+// Lays a unit's finished image over the window at `at` with the unit's constant opacity.
+void Lay(Gdiplus::Graphics& g, Gdiplus::Bitmap& image, const Gdiplus::Rect& at, int opacity);
+
 // The GDI+ text rendering hint of a font text's mode (glow and shadow draw antialiased).
 Gdiplus::TextRenderingHint RenderingHintOf(const Font& f);
 

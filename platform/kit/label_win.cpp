@@ -47,17 +47,7 @@ public:
         // With nothing to show the label leaves the skin under it untouched.
         if (wide_.empty() && (settings_.background_argb >> 24) == 0) return;
         Gdiplus::Bitmap* image = Image();
-        if (!image || settings_.opacity <= 0) return;
-        const Gdiplus::Rect at(box_.left, box_.top, box_.width, box_.height);
-        if (settings_.opacity >= 255) {
-            g.DrawImage(image, at);
-            return;
-        }
-        Gdiplus::ColorMatrix m = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0},
-                                   {0, 0, 0, settings_.opacity / 255.0f, 0}, {0, 0, 0, 0, 1}}};
-        Gdiplus::ImageAttributes attributes;
-        attributes.SetColorMatrix(&m);
-        g.DrawImage(image, at, 0, 0, box_.width, box_.height, Gdiplus::UnitPixel, &attributes);
+        if (image) Lay(g, *image, Gdiplus::Rect(box_.left, box_.top, box_.width, box_.height), settings_.opacity);
     }
 
 private:
