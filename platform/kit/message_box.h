@@ -14,7 +14,7 @@ int exui_xinxikuangEX_qitamingling(const char* text, int style, const char* titl
 // What a test sees of a box that has just appeared (Windows only).
 struct OpenBox {
     void* window;            // the box's HWND
-    const wchar_t* body;     // the text as the box draws it
+    const wchar_t* body;     // the text, converted from GBK
     int button_x, button_y;  // centre of "确定", in the box's client coordinates
 };
 using BoxWatcher = void (*)(const OpenBox& box, void* context);

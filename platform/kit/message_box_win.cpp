@@ -58,7 +58,8 @@ private:
 };
 
 struct Box {
-    std::wstring text, ok;
+    std::wstring body;  // the text as given
+    std::wstring text, ok;  // as drawn: line breaks are LF alone, which GDI+ breaks on everywhere
     std::unique_ptr<Gdiplus::Font> font;
     Gdiplus::RectF text_rect;
     RECT button{};
@@ -261,7 +262,11 @@ void WatchBoxes(BoxWatcher watcher, void* context) {
 int exui_xinxikuangEX_qitamingling(const char* text, int /*style*/, const char* title) {
     GdiplusSession gdiplus;
     Box box;
-    box.text = rt::win::Wide(text);
+    box.body = rt::win::Wide(text);
+    for (std::size_t i = 0; i < box.body.size(); ++i) {
+        if (box.body[i] != L'\r') box.text += box.body[i];
+        else if (i + 1 == box.body.size() || box.body[i + 1] != L'\n') box.text += L'\n';
+    }
     box.ok = rt::win::Wide(kOk);
     box.font = MakeFont(kBoxFont);
     Layout(box);
@@ -283,7 +288,7 @@ int exui_xinxikuangEX_qitamingling(const char* text, int /*style*/, const char* 
     UpdateWindow(hwnd);
 
     if (g_watcher) {
-        const OpenBox open{hwnd, box.text.c_str(), (box.button.left + box.button.right) / 2,
+        const OpenBox open{hwnd, box.body.c_str(), (box.button.left + box.button.right) / 2,
                            (box.button.top + box.button.bottom) / 2};
         g_watcher(open, g_watcher_context);
     }
