@@ -26,6 +26,15 @@ void Changed(Disk& disk) {
     if (disk.after_change) disk.after_change();
 }
 
+// Why Windows would refuse to move something over the target or to delete it; 0 when it would not.
+std::uint32_t Refusal(const Disk& disk, const std::string& target) {
+    if (disk.folders.count(target)) return rt::error::kAccessDenied;
+    const File* file = disk.Get(target);
+    if (file && file->read_only) return rt::error::kAccessDenied;
+    if (file && file->held) return rt::error::kSharingViolation;
+    return 0;
+}
+
 }  // namespace
 
 std::string Normal(std::string_view path) {
@@ -100,11 +109,7 @@ std::uint32_t WriteToFile(const char* path, ByteView data) {
     fake::Changed(disk);
     if (std::uint32_t code = fake::Begin(disk, "flush", path)) return give_up(code);
     if (std::uint32_t code = fake::Begin(disk, "move", path)) return give_up(code);
-    if (disk.folders.count(target)) return give_up(error::kAccessDenied);
-    if (const fake::File* old = disk.Get(target)) {
-        if (old->read_only) return give_up(error::kAccessDenied);
-        if (old->held) return give_up(error::kSharingViolation);
-    }
+    if (std::uint32_t code = fake::Refusal(disk, target)) return give_up(code);
     disk.files[target] = fake::File{disk.files[temp].bytes};
     disk.files.erase(temp);
     fake::Changed(disk);
@@ -115,11 +120,8 @@ std::uint32_t RemoveFile(const char* path) {
     fake::Disk& disk = fake::TheDisk();
     if (std::uint32_t code = fake::Begin(disk, "delete", path)) return code;
     const std::string target = fake::Normal(path ? path : "");
-    if (disk.folders.count(target)) return error::kAccessDenied;
-    const fake::File* file = disk.Get(target);
-    if (!file) return disk.folders.count(fake::ParentOf(target)) ? error::kFileNotFound : error::kPathNotFound;
-    if (file->read_only) return error::kAccessDenied;
-    if (file->held) return error::kSharingViolation;
+    if (std::uint32_t code = fake::Refusal(disk, target)) return code;
+    if (!disk.Get(target)) return disk.folders.count(fake::ParentOf(target)) ? error::kFileNotFound : error::kPathNotFound;
     disk.files.erase(target);
     fake::Changed(disk);
     return error::kNone;
