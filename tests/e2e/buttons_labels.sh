@@ -13,7 +13,6 @@ e2e_init "${1:?BUILD_DIR}"
 exe=${2:?EXE}
 pictures=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../assets/pictures" && pwd)
 
-key='HKLM\Software\Tencent\LOL'
 title='Tarnoviq还原界面'
 # Rectangles inside the window: "使用旧版界面", the path label, the hint label.
 button_x=40 button_y=336 button_w=128 button_h=29
@@ -28,9 +27,8 @@ normal_face='4 122 213'
 hot_left='14 141 232' hot_top='46 188 243'
 pressed_face='1 119 210'
 
-reg32() { LC_ALL=C.UTF-8 "$WINE" reg "$@" /reg:32 </dev/null >>"$E2E_OUT/reg.log" 2>&1; }
 # Leave the prefix's registry as found; the harness's clean-up reads the test's status.
-trap 'rc=$?; reg32 delete "$key" /f; (exit $rc); _e2e_cleanup' EXIT
+trap 'rc=$?; e2e_clear_install_path; (exit $rc); _e2e_cleanup' EXIT
 
 # True when two "R G B" colours differ by at most 3 levels in every channel.
 near() {
@@ -119,7 +117,7 @@ close_window() {
 }
 
 # --- Without an install path: the buttons' states, the hint, the empty path label. ---
-reg32 delete "$key" /f
+e2e_clear_install_path
 start_window
 expect_colour "normal face at the top centre" $((button_x + 64)) $((button_y + 2)) "$normal_face"
 shoot normal
@@ -178,7 +176,7 @@ close_window
 
 # --- A path far wider than the label: one line, centred, cut at the label's edges. ---
 long='C:\PROGRAM FILES (X86)\TENCENT\GAMES\英雄联盟\TCLIENT\LEAGUE OF LEGENDS\GAME CLIENT FOLDER'
-reg32 add "$key" /v InstallPath /t REG_SZ /d "$long" /f || e2e_fail "reg add failed"
+e2e_set_install_path "$long"
 start_window
 shoot long
 cut long "$path_x" "$path_y" "$path_w" "$path_h" path-long

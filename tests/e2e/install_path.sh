@@ -12,15 +12,10 @@ source "$harness_dir/e2e-lib.sh"
 e2e_init "${1:?BUILD_DIR}"
 exe=${2:?EXE}
 
-key='HKLM\Software\Tencent\LOL'
 title='Tarnoviq还原界面'
 # The path label's rectangle inside the window.
 label_x=14 label_y=214 label_w=357 label_h=32
 
-# Wine reads the command line in the locale's charset: UTF-8 keeps the Chinese intact.
-reg32() { LC_ALL=C.UTF-8 "$WINE" reg "$@" /reg:32 </dev/null >>"$E2E_OUT/reg.log" 2>&1; }
-set_install_path() { reg32 add "$key" /v InstallPath /t REG_SZ /d "$1" /f || e2e_fail "reg add \"$1\" failed"; }
-clear_install_path() { reg32 delete "$key" /f || true; }
 
 # Runs the program, saves its label's area as label-NAME.png once two shots in a row agree
 # (the window has painted), and closes the window with Esc.
@@ -48,13 +43,13 @@ differing() { compare -metric AE "$1" "$2" null: 2>&1; }
 # Pixels darker than 30% grey: the label's black text.
 dark_pixels() { convert "$1" -colorspace Gray -threshold 30% -negate -format '%[fx:int(mean*w*h+0.5)]' info:; }
 
-clear_install_path
+e2e_clear_install_path
 shoot_label empty
-set_install_path 'D:\GAMES\英雄联盟'
+e2e_set_install_path 'D:\GAMES\英雄联盟'
 shoot_label upper
-set_install_path 'd:\games\英雄联盟'
+e2e_set_install_path 'd:\games\英雄联盟'
 shoot_label lower
-clear_install_path
+e2e_clear_install_path
 
 empty_dark=$(dark_pixels "$E2E_OUT/label-empty.png")
 lower_dark=$(dark_pixels "$E2E_OUT/label-lower.png")

@@ -13,7 +13,6 @@ source "$harness_dir/e2e-lib.sh"
 e2e_init "${1:?BUILD_DIR}"
 exe=${2:?EXE}
 
-key='HKLM\Software\Tencent\LOL'
 main_title='Tarnoviq还原界面'
 box_title='Tarnoviq提示 :'
 system_title='系统提示'
@@ -26,8 +25,6 @@ install_unix="$WINEPREFIX/drive_c/$install_name"
 game="$install_unix/Game"
 archive="$SWITCHER_BUILD_DIR/generated/vosqenta.zip"
 
-reg32() { LC_ALL=C.UTF-8 "$WINE" reg "$@" /reg:32 </dev/null >>"$E2E_OUT/reg.log" 2>&1; }
-clear_install_path() { reg32 delete "$key" /f || true; }
 
 # The two lists as the game client's ClientZips.txt holds them: CR LF after every line.
 stock_names=(Aatrox.zip Azir.zip CharacterAnimations.zip CharacterAnimations1.zip CharacterAnimations2.zip
@@ -64,8 +61,8 @@ click_and_close_box() {
 rm -rf "$install_unix"
 mkdir -p "$game"
 printf 'Other.zip\r\n' >"$game/ClientZips.txt"
-clear_install_path
-reg32 add "$key" /v InstallPath /t REG_SZ /d "$install_dos" /f || e2e_fail "reg add failed"
+e2e_clear_install_path
+e2e_set_install_path "$install_dos"
 
 e2e_start "$exe"
 main=$(e2e_wait_window "$main_title" 30) || e2e_fail "no main window"
@@ -84,7 +81,7 @@ e2e_wait_exit 15 || e2e_fail "the program did not end"
 e2e_expect "exit code" 0 "$E2E_EXIT_CODE"
 
 # Without the registry value: the system box, and the Game folder as it was.
-clear_install_path
+e2e_clear_install_path
 printf 'Other.zip\r\n' >"$game/ClientZips.txt"
 cp "$archive" "$game/vosqenta.zip"
 before=$(game_digest)

@@ -193,6 +193,15 @@ e2e_wait_exit() {
   return 0
 }
 
+# The game's install folder as the registry's 32-bit view records it, where the program
+# looks. Wine reads reg's command line in the locale's charset: UTF-8 keeps Chinese intact.
+E2E_LOL_KEY='HKLM\Software\Tencent\LOL'
+e2e_reg32() { LC_ALL=C.UTF-8 "$WINE" reg "$@" /reg:32 </dev/null >>"$E2E_OUT/reg.log" 2>&1; }
+e2e_set_install_path() {
+  e2e_reg32 add "$E2E_LOL_KEY" /v InstallPath /t REG_SZ /d "$1" /f || e2e_fail "reg add \"$1\" failed"
+}
+e2e_clear_install_path() { e2e_reg32 delete "$E2E_LOL_KEY" /f || true; }
+
 e2e_expect() {
   local what=$1 expected=$2 actual=$3
   [[ $expected == "$actual" ]] || e2e_fail "$what: expected \"$expected\", got \"$actual\""
