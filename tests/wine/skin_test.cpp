@@ -152,8 +152,15 @@ TEST_F(SkinTest, SizeQueriesGetTheAutomaticLimits) {
 
 TEST_F(SkinTest, RepaintsNoneWhileIdleAndAtMostFiftyASecondUnderAMovingPointer) {
     PointerTo(-40, -40);  // off the window
-    Pump(600);            // the first paint, any fade and the last tick are over
+    // Until the first paint, the pointer's leaving (which Wine reports late) and any fade
+    // are over: half a second without a repaint.
     unsigned long before = surface->repaints();
+    for (int i = 0; i < 10; ++i) {
+        Pump(500);
+        if (surface->repaints() == before) break;
+        before = surface->repaints();
+    }
+    before = surface->repaints();
     DWORD start = GetTickCount();
     Pump(2000);
     const double idle_seconds = (GetTickCount() - start) / 1000.0;
