@@ -47,3 +47,6 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
   add_test(NAME shipped_exe COMMAND bash "${CMAKE_SOURCE_DIR}/tests/shipped/check_exe.sh"
            "$<TARGET_FILE:switcher>" "${SWITCHER_OBJDUMP}")
 endif()
+
+# The benchmark's floor and probe programs (built only by bench/run.sh) and the soak's time limit.
+include(cmake/bench.cmake)
