@@ -12,7 +12,6 @@
 
 #include "platform/kit/message_box.h"
 #include "platform/runtime/blocks.h"
-#include "platform/runtime/files.h"
 #include "platform/runtime/gbk_win.h"
 #include "platform/runtime/runtime.h"
 #include "switcher/game_data.h"
