@@ -4,6 +4,8 @@
 file(GLOB platform_win_sources CONFIGURE_DEPENDS platform/runtime/*_win.cpp platform/kit/*_win.cpp)
 add_library(platform_win STATIC ${platform_win_sources})
 target_link_libraries(platform_win PUBLIC runtime_core gdiplus ole32 uuid comctl32)
+# stb_image (Debian's libstb-dev) is header-only and portable C: the kit compiles it itself.
+target_include_directories(platform_win SYSTEM PRIVATE /usr/include/stb)
 
 # The program: a GUI exe with its icon and manifest; static, so it needs no MinGW DLL.
 configure_file(platform/runtime/entry/app.manifest "${CMAKE_BINARY_DIR}/generated/app.manifest" COPYONLY)

@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-  googletest zlib1g-dev
+  googletest zlib1g-dev libstb-dev
   wine wine64
   xvfb xdotool x11-utils x11-apps
   fonts-wqy-microhei imagemagick python3-pil unzip

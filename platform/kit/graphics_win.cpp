@@ -1,15 +1,56 @@
 // Picture decoding and font selection for the kit.
 #include "platform/kit/graphics_win.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "platform/runtime/gbk_win.h"
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
 namespace kit {
+namespace {
+
+// PNG and JPEG, decoded here into premultiplied BGRA as GDI+ draws it fastest.
+std::unique_ptr<Gdiplus::Bitmap> DecodeInProcess(rt::ByteView data) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* rgba = stbi_load_from_memory(data.data, static_cast<int>(data.size), &w, &h, &channels, 4);
+    if (!rgba) return nullptr;
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppPARGB);
+    Gdiplus::BitmapData locked{};
+    Gdiplus::Rect all(0, 0, w, h);
+    if (bitmap->GetLastStatus() != Gdiplus::Ok ||
+        bitmap->LockBits(&all, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &locked) != Gdiplus::Ok) {
+        stbi_image_free(rgba);
+        return nullptr;
+    }
+    for (int y = 0; y < h; ++y) {
+        const stbi_uc* from = rgba + static_cast<std::size_t>(y) * w * 4;
+        auto* to = static_cast<std::uint8_t*>(locked.Scan0) + static_cast<std::ptrdiff_t>(y) * locked.Stride;
+        for (int x = 0; x < w; ++x, from += 4, to += 4) {
+            const unsigned a = from[3];
+            to[0] = static_cast<std::uint8_t>((from[2] * a + 127) / 255);
+            to[1] = static_cast<std::uint8_t>((from[1] * a + 127) / 255);
+            to[2] = static_cast<std::uint8_t>((from[0] * a + 127) / 255);
+            to[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    bitmap->UnlockBits(&locked);
+    stbi_image_free(rgba);
+    return bitmap;
+}
+
+}  // namespace
 
 std::unique_ptr<Gdiplus::Bitmap> DecodePicture(rt::ByteView data) {
     if (!data.data || data.size == 0) return nullptr;
+    if (auto decoded = DecodeInProcess(data)) return decoded;
+    // Other formats (icons) go through GDI+'s own codecs.
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, data.size);
     if (!mem) return nullptr;
     void* p = GlobalLock(mem);
