@@ -3,6 +3,8 @@
 // with its three buttons. It also moves the window when the caption band is dragged and gives
 // the window its rounded region.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -224,8 +226,27 @@ private:
         }
         SelectObject(frame_dc_.get(), frame_bitmap_.get());
 
-        Gdiplus::Graphics g(frame_dc_.get());
-        g.Clear(Gdiplus::Color(255, 0, 0, 0));
+        // Composed in a GDI+ bitmap and copied into the DIB in one go: GDI+ draws on its own
+        // pixels far faster than through a device context, which matters before the first paint.
+        Gdiplus::Bitmap picture(width, height, PixelFormat32bppPARGB);
+        {
+            Gdiplus::Graphics g(&picture);
+            g.Clear(Gdiplus::Color(255, 0, 0, 0));
+            DrawFrame(g, width, height);
+        }
+        Gdiplus::Rect all(0, 0, width, height);
+        Gdiplus::BitmapData locked{};
+        if (picture.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &locked) == Gdiplus::Ok) {
+            for (int y = 0; y < height; ++y)
+                std::memcpy(static_cast<std::uint8_t*>(bits) + static_cast<std::size_t>(y) * width * 4,
+                            static_cast<const std::uint8_t*>(locked.Scan0) + static_cast<std::ptrdiff_t>(y) * locked.Stride,
+                            static_cast<std::size_t>(width) * 4);
+            picture.UnlockBits(&locked);
+        }
+        GdiFlush();
+    }
+
+    void DrawFrame(Gdiplus::Graphics& g, int width, int height) {
         if (background_) {
             g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
             g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);

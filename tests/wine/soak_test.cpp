@@ -89,21 +89,6 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder) {
     return names;
 }
 
-// With no window manager on the test display, Wine waits 2 s for one to acknowledge every
-// managed window it hides, the closing box included: 2,000 boxes would take over an hour.
-// Wine reads this per-exe setting once, when its X11 driver loads with the first window, so
-// it is written before any window exists and removed again once the window stands.
-constexpr wchar_t kAppDefaults[] = L"Software\\Wine\\AppDefaults\\wine_soak_test.exe";
-const bool g_unmanaged = [] {
-    HKEY key = nullptr;
-    const std::wstring path = std::wstring(kAppDefaults) + L"\\X11 Driver";
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != 0)
-        return false;
-    const bool set = RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), 4) == 0;
-    RegCloseKey(key);
-    return set;
-}();
-
 // Every box is answered at once with a click on "确定"; its text is kept for the check.
 std::wstring g_last_box;
 int g_boxes = 0;
@@ -123,8 +108,6 @@ protected:
         rt::InitializeRunTime();
         rt::LoadStartWindow(switcher::kMainWindow);
         main = MainWindow();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kAppDefaults);
-        ASSERT_TRUE(g_unmanaged);
         ASSERT_NE(main, nullptr);
         Pump(60);
         // The path label is what the handlers read; here it names the temporary install folder.
