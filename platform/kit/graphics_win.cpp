@@ -101,6 +101,17 @@ std::unique_ptr<Gdiplus::Font> MakeFont(const Font& font) {
     return f;
 }
 
+HBITMAP CreateDib32(int width, int height, void** bits) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 void Lay(Gdiplus::Graphics& g, Gdiplus::Bitmap& image, const Gdiplus::Rect& at, int opacity) {
     if (opacity <= 0) return;
     if (opacity >= 255) {

@@ -26,6 +26,9 @@ inline Gdiplus::Color ColourOf(Colour c, int alpha) {
 // The alpha a font text gives its text colour.
 inline int TextAlpha(const Font& f) { return f.alpha > 255 ? 254 : f.alpha < 0 ? 0 : f.alpha; }
 
+// A top-down 32-bit DIB section of the given size, and where its pixels are.
+HBITMAP CreateDib32(int width, int height, void** bits);
+
 // Lays a unit's finished image over the window at `at` with the unit's constant opacity.
 void Lay(Gdiplus::Graphics& g, Gdiplus::Bitmap& image, const Gdiplus::Rect& at, int opacity);
 

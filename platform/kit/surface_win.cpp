@@ -1,6 +1,7 @@
 // The one boundary where the host window's messages become the kit's events, and the paint
 // path: everything is drawn into one off-screen picture and copied to the screen in one piece.
 #include "platform/kit/surface_win.h"
+#include "platform/kit/graphics_win.h"
 
 namespace kit {
 namespace {
@@ -107,15 +108,8 @@ void Surface::EnsureBuffer() {
     if (dc_ && bitmap_) return;
     HDC screen = GetDC(hwnd_);
     dc_.reset(CreateCompatibleDC(screen));
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width_;
-    bi.bmiHeader.biHeight = -height_;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap_.reset(CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    bitmap_.reset(CreateDib32(width_, height_, &bits));
     ReleaseDC(hwnd_, screen);
     old_bitmap_ = SelectObject(dc_.get(), bitmap_.get());
 }

@@ -210,15 +210,8 @@ private:
         frame_w_ = width;
         frame_h_ = height;
         if (width <= 2 || height <= 2) return;
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = width;
-        bi.bmiHeader.biHeight = -height;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        frame_bitmap_.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+        frame_bitmap_.reset(CreateDib32(width, height, &bits));
         frame_dc_.reset(CreateCompatibleDC(nullptr));
         if (!frame_bitmap_ || !frame_dc_) {
             frame_dc_.reset();

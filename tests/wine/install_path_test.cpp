@@ -51,9 +51,7 @@ void SetValue(REGSAM view, DWORD type, const std::vector<BYTE>& data) {
 // and gives the path label's text; the program ends before this returns.
 std::string LabelOfLoadedWindow() {
     testing_support::TestHost host;
-    rt::Attach(host, switcher::kProgram);
-    rt::InitializeRunTime();
-    rt::LoadStartWindow(switcher::kMainWindow);
+    testing_support::LoadProgram(host);
     std::string label = testing_support::PathLabelText();
     rt::EndProgram();
     EXPECT_TRUE(host.fatal_boxes.empty());

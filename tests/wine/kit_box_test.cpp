@@ -64,18 +64,13 @@ int DarkPixels(HWND hwnd, RECT r) {
 class KitBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::Attach(host, switcher::kProgram);
-        rt::InitializeRunTime();
-        rt::LoadStartWindow(switcher::kMainWindow);
-        main = MainWindow();
+        main = LoadProgram(host);
         ASSERT_NE(main, nullptr);
         Pump(60);
     }
     void TearDown() override {
         kit::WatchBoxes(nullptr, nullptr);
-        if (IsWindow(main)) DestroyWindow(main);
-        Pump();
-        rt::EndProgram();
+        testing_support::EndProgram();
     }
     TestHost host;
     HWND main = nullptr;

@@ -20,21 +20,14 @@ constexpr int kW = 389, kH = 400;
 class SkinTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::Attach(host, switcher::kProgram);
-        rt::InitializeRunTime();
-        rt::LoadStartWindow(switcher::kMainWindow);
-        hwnd = MainWindow();
+        hwnd = LoadProgram(host);
         ASSERT_NE(hwnd, nullptr);
         surface = kit::Surface::Of(hwnd);
         ASSERT_NE(surface, nullptr);
         Pump(100);
     }
     void TearDown() override {
-        if (IsWindow(hwnd)) DestroyWindow(hwnd);
-        Pump();
-        rt::EndProgram();
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {}
+        testing_support::EndProgram();
     }
     // Moves the real pointer to (x, y) of the window, through Windows' input.
     void PointerTo(int x, int y) {

@@ -104,10 +104,7 @@ protected:
     void SetUp() override {
         install = Folder(L"Z:\\dev\\shm", (L"tarnoviq-soak-" + std::to_wstring(GetCurrentProcessId())).c_str());
         game = Folder(install, L"Game");
-        rt::Attach(host, switcher::kProgram);
-        rt::InitializeRunTime();
-        rt::LoadStartWindow(switcher::kMainWindow);
-        main = MainWindow();
+        main = LoadProgram(host);
         ASSERT_NE(main, nullptr);
         Pump(60);
         // The path label is what the handlers read; here it names the temporary install folder.
@@ -119,9 +116,7 @@ protected:
     }
     void TearDown() override {
         kit::WatchBoxes(nullptr, nullptr);
-        if (IsWindow(main)) DestroyWindow(main);
-        Pump();
-        rt::EndProgram();
+        testing_support::EndProgram();
         for (const std::wstring& name : FilesIn(game)) DeleteFileW((game + L"\\" + name).c_str());
         RemoveDirectoryW(game.c_str());
         RemoveDirectoryW(install.c_str());

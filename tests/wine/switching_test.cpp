@@ -193,10 +193,7 @@ protected:
         root = std::wstring(temp) + L"switching-" + std::to_wstring(GetCurrentProcessId());
         RemoveTree(root);
         ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr));
-        rt::Attach(host, switcher::kProgram);
-        rt::InitializeRunTime();
-        rt::LoadStartWindow(switcher::kMainWindow);
-        ASSERT_NE(MainWindow(), nullptr);
+        ASSERT_NE(LoadProgram(host), nullptr);
         kit::WatchBoxes(&AnswerKitBox, nullptr);
         g_cbt = SetWindowsHookExW(WH_CBT, &AnswerSystemBox, nullptr, GetCurrentThreadId());
         ASSERT_NE(g_cbt, nullptr);
@@ -204,9 +201,7 @@ protected:
     void TearDown() override {
         UnhookWindowsHookEx(g_cbt);
         kit::WatchBoxes(nullptr, nullptr);
-        if (IsWindow(MainWindow())) DestroyWindow(MainWindow());
-        Pump();
-        rt::EndProgram();
+        testing_support::EndProgram();
         RemoveTree(root);
     }
 

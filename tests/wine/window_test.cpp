@@ -63,11 +63,7 @@ protected:
         Pump(60);
     }
     void TearDown() override {
-        if (IsWindow(hwnd)) DestroyWindow(hwnd);
-        Pump();
-        rt::EndProgram();
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {}
+        EndProgram();
     }
     CountingProgram counting;
     TestHost host;

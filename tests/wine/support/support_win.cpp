@@ -3,10 +3,28 @@
 
 #include "platform/runtime/runtime.h"
 #include "switcher/ids.h"
+#include "switcher/program.h"
 
 namespace testing_support {
 
 HWND MainWindow() { return FindWindowW(L"TarnoviqRuntimeWindow", nullptr); }
+
+HWND LoadProgram(TestHost& host, const rt::ProgramDeclaration& program) {
+    rt::Attach(host, program);
+    rt::InitializeRunTime();
+    rt::LoadStartWindow(switcher::kMainWindow);
+    return MainWindow();
+}
+
+HWND LoadProgram(TestHost& host) { return LoadProgram(host, switcher::kProgram); }
+
+void EndProgram() {
+    if (HWND main = MainWindow()) DestroyWindow(main);
+    Pump();
+    rt::EndProgram();
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {}
+}
 
 void Pump(int milliseconds) {
     const DWORD until = GetTickCount() + static_cast<DWORD>(milliseconds);

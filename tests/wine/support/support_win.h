@@ -24,6 +24,15 @@ public:
 // The loaded main window's handle, found by its class.
 HWND MainWindow();
 
+// Starts the run time on `host` and loads the program's window as the start routine does,
+// without entering the message loop; gives the window.
+HWND LoadProgram(TestHost& host, const rt::ProgramDeclaration& program);
+HWND LoadProgram(TestHost& host);
+
+// Closes what is left of the window and ends the program, leaving the thread's queue empty
+// for the next test.
+void EndProgram();
+
 // Posts a message and pumps until the queue is empty (and a little longer for timers).
 void Pump(int milliseconds = 0);
 
