@@ -66,16 +66,7 @@ std::wstring Folder(const std::wstring& parent, const wchar_t* name) {
 }
 
 // The file's bytes, or "<missing>" when it cannot be read.
-std::string Contents(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
+std::string Contents(const std::wstring& path) { return ReadFileBytes(path).value_or("<missing>"); }
 
 std::vector<std::wstring> FilesIn(const std::wstring& folder) {
     std::vector<std::wstring> names;

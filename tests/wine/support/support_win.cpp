@@ -53,6 +53,17 @@ void PostClick(HWND hwnd, int x, int y) {
     PostMouse(hwnd, WM_LBUTTONUP, x, y);
 }
 
+std::optional<std::string> ReadFileBytes(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
 std::string PathLabelText() {
     rt::Value v = rt::ReadUnitProperty(switcher::kMainWindow, switcher::kPathLabel, switcher::kLabelText, -1);
     const rt::Text* t = std::get_if<rt::Text>(&v);

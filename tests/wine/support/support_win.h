@@ -2,6 +2,7 @@
 // process end are captured, and helpers that post real mouse and key messages to its window.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ void Pump(int milliseconds = 0);
 // Posts a left click at client coordinates: down and up.
 void PostClick(HWND hwnd, int x, int y);
 void PostMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys = 0);
+
+// A file's bytes; nothing when it cannot be opened for reading.
+std::optional<std::string> ReadFileBytes(const std::wstring& path);
 
 // The path label's text as the run time reads it.
 std::string PathLabelText();
