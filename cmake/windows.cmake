@@ -6,6 +6,8 @@ add_library(platform_win STATIC ${platform_win_sources})
 target_link_libraries(platform_win PUBLIC runtime_core gdiplus ole32 uuid comctl32)
 # stb_image (Debian's libstb-dev) is header-only and portable C: the kit compiles it itself.
 target_include_directories(platform_win SYSTEM PRIVATE /usr/include/stb)
+# Decoding and scaling sit on the path to the first paint: optimised for speed, not size.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/platform/kit/stb_image_win.cpp" PROPERTIES COMPILE_OPTIONS -O2)
 
 # The program: a GUI exe with its icon and manifest; static, so it needs no MinGW DLL.
 configure_file(platform/runtime/entry/app.manifest "${CMAKE_BINARY_DIR}/generated/app.manifest" COPYONLY)

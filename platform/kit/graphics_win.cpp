@@ -11,45 +11,61 @@
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
 #include <stb_image.h>
+#include <stb_image_resize.h>
 #pragma GCC diagnostic pop
 
 namespace kit {
 namespace {
 
-// PNG and JPEG, decoded here into premultiplied BGRA as GDI+ draws it fastest.
-std::unique_ptr<Gdiplus::Bitmap> DecodeInProcess(rt::ByteView data) {
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* rgba = stbi_load_from_memory(data.data, static_cast<int>(data.size), &w, &h, &channels, 4);
-    if (!rgba) return nullptr;
-    auto bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppPARGB);
+// Premultiplied BGRA as GDI+ draws it fastest, in a bitmap of its own.
+std::unique_ptr<Gdiplus::Bitmap> BitmapOf(const Pixels& p) {
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(p.width, p.height, PixelFormat32bppPARGB);
     Gdiplus::BitmapData locked{};
-    Gdiplus::Rect all(0, 0, w, h);
+    Gdiplus::Rect all(0, 0, p.width, p.height);
     if (bitmap->GetLastStatus() != Gdiplus::Ok ||
-        bitmap->LockBits(&all, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &locked) != Gdiplus::Ok) {
-        stbi_image_free(rgba);
+        bitmap->LockBits(&all, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &locked) != Gdiplus::Ok)
         return nullptr;
-    }
-    for (int y = 0; y < h; ++y) {
-        const stbi_uc* from = rgba + static_cast<std::size_t>(y) * w * 4;
-        auto* to = static_cast<std::uint8_t*>(locked.Scan0) + static_cast<std::ptrdiff_t>(y) * locked.Stride;
-        for (int x = 0; x < w; ++x, from += 4, to += 4) {
-            const unsigned a = from[3];
-            to[0] = static_cast<std::uint8_t>((from[2] * a + 127) / 255);
-            to[1] = static_cast<std::uint8_t>((from[1] * a + 127) / 255);
-            to[2] = static_cast<std::uint8_t>((from[0] * a + 127) / 255);
-            to[3] = static_cast<std::uint8_t>(a);
-        }
-    }
+    const std::size_t row = static_cast<std::size_t>(p.width) * 4;
+    for (int y = 0; y < p.height; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(locked.Scan0) + static_cast<std::ptrdiff_t>(y) * locked.Stride,
+                    p.bgra.data() + y * row, row);
     bitmap->UnlockBits(&locked);
-    stbi_image_free(rgba);
     return bitmap;
 }
 
 }  // namespace
 
+std::optional<Pixels> DecodePixels(rt::ByteView data) {
+    if (!data.data || data.size == 0 || data.size > 0x7FFFFFFF) return std::nullopt;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* rgba = stbi_load_from_memory(data.data, static_cast<int>(data.size), &w, &h, &channels, 4);
+    if (!rgba) return std::nullopt;
+    Pixels p{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
+    const stbi_uc* from = rgba;
+    for (std::uint8_t *to = p.bgra.data(), *end = to + p.bgra.size(); to != end; from += 4, to += 4) {
+        const unsigned a = from[3];
+        to[0] = static_cast<std::uint8_t>((from[2] * a + 127) / 255);
+        to[1] = static_cast<std::uint8_t>((from[1] * a + 127) / 255);
+        to[2] = static_cast<std::uint8_t>((from[0] * a + 127) / 255);
+        to[3] = static_cast<std::uint8_t>(a);
+    }
+    stbi_image_free(rgba);
+    return p;
+}
+
+bool ScaleInto(const Pixels& from, std::uint8_t* to, int stride, int width, int height) {
+    if (from.width <= 0 || from.height <= 0 || width <= 0 || height <= 0) return false;
+    // Catmull-Rom is GDI+'s bicubic; the pixels are premultiplied already, so the alpha
+    // channel is only carried along.
+    return stbir_resize_uint8_generic(from.bgra.data(), from.width, from.height, from.width * 4, to, width, height,
+                                      stride, 4, STBIR_ALPHA_CHANNEL_NONE, 0,
+                                      STBIR_EDGE_REFLECT, STBIR_FILTER_CATMULLROM, STBIR_COLORSPACE_LINEAR,
+                                      nullptr) != 0;
+}
+
 std::unique_ptr<Gdiplus::Bitmap> DecodePicture(rt::ByteView data) {
     if (!data.data || data.size == 0) return nullptr;
-    if (auto decoded = DecodeInProcess(data)) return decoded;
+    if (auto pixels = DecodePixels(data)) return BitmapOf(*pixels);
     // Other formats (icons) go through GDI+'s own codecs.
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, data.size);
     if (!mem) return nullptr;

@@ -2,15 +2,31 @@
 // fallback, and colours with the kit's byte order (red lowest).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/kit/settings.h"
 #include "platform/win.h"
 
 namespace kit {
 
+// A picture's pixels as premultiplied BGRA, top row first, rows packed.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> bgra;
+};
+
+// A PNG or JPEG held in memory, decoded in-process; missing when it cannot be.
+std::optional<Pixels> DecodePixels(rt::ByteView data);
+
 // A picture held in memory (PNG, JPEG, ICO), decoded once; null when it cannot be decoded.
 std::unique_ptr<Gdiplus::Bitmap> DecodePicture(rt::ByteView data);
+
+// Scales `from` to width x height into premultiplied BGRA rows at `to`, `stride` bytes apart,
+// with a bicubic filter and mirrored edges (so the rim does not fade). False when it cannot.
+bool ScaleInto(const Pixels& from, std::uint8_t* to, int stride, int width, int height);
 
 // The font a font text describes. When its family is not installed, the system's GUI font
 // family stands in, so Chinese never shows as boxes or nothing.

@@ -111,6 +111,7 @@ void Surface::EnsureBuffer() {
     void* bits = nullptr;
     bitmap_.reset(CreateDib32(width_, height_, &bits));
     ReleaseDC(hwnd_, screen);
+    bits_ = bitmap_ ? static_cast<std::uint8_t*>(bits) : nullptr;
     old_bitmap_ = SelectObject(dc_.get(), bitmap_.get());
 }
 
@@ -118,9 +119,17 @@ void Surface::Render() {
     if (width_ <= 0 || height_ <= 0) return;
     painting_ = true;
     EnsureBuffer();
-    frame_.PaintFrame(dc_.get(), width_, height_);
+    if (!bits_) {
+        painting_ = false;
+        return;
+    }
+    // GDI+ draws on the DIB's own pixels: under Wine that is several times faster than
+    // drawing through the memory DC, and no copy is needed before the paint.
+    const int stride = width_ * 4;
+    frame_.PaintFrame(bits_, stride, width_, height_);
     {
-        Gdiplus::Graphics g(dc_.get());
+        Gdiplus::Bitmap picture(width_, height_, stride, PixelFormat32bppPARGB, bits_);
+        Gdiplus::Graphics g(&picture);
         for (const Slot& s : slots_)
             if (s.element && s.layer == Layer::Frame && s.element->Visible()) s.element->Paint(g);
         const Box child = frame_.ChildArea(width_, height_);
@@ -182,6 +191,7 @@ LRESULT Surface::Handle(UINT msg, WPARAM wp, LPARAM lp) {
                     if (dc_ && old_bitmap_) SelectObject(dc_.get(), old_bitmap_);
                     bitmap_.reset();
                     dc_.reset();
+                    bits_ = nullptr;
                 }
                 frame_.OnSize(width_, height_);
                 Invalidate();

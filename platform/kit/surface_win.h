@@ -3,6 +3,7 @@
 // picture of the whole window, and repaints it on a 20 ms tick only when something changed.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,9 +29,9 @@ public:
 class Frame {
 public:
     virtual ~Frame() = default;
-    // Background, border and caption bar into the off-screen picture, before any element;
-    // it covers the whole window.
-    virtual void PaintFrame(HDC dc, int width, int height) = 0;
+    // Background, border and caption bar into the off-screen picture (opaque premultiplied
+    // BGRA rows, `stride` bytes apart), before any element; it covers the whole window.
+    virtual void PaintFrame(std::uint8_t* pixels, int stride, int width, int height) = 0;
     // Where child units may draw and take the mouse.
     virtual Box ChildArea(int width, int height) const = 0;
     // A left press that no element took.
@@ -93,6 +94,7 @@ private:
     win::unique_dc dc_;
     win::unique_bitmap bitmap_;
     HGDIOBJ old_bitmap_ = nullptr;
+    std::uint8_t* bits_ = nullptr;  // the off-screen picture's pixels, which GDI+ draws on directly
 };
 
 }  // namespace kit

@@ -3,9 +3,13 @@
 // with its three buttons. It also moves the window when the caption band is dragged and gives
 // the window its rounded region.
 #include <cmath>
-#include <cstdint>
 #include <cstring>
+#include <future>
+#include <system_error>
+#include <vector>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/kit/caption.h"
@@ -32,6 +36,29 @@ void AddRoundedRect(Gdiplus::GraphicsPath& path, int x, int y, int w, int h, int
     path.AddArc(x, y + h - d, d, d, 90.0f, 90.0f);
     path.CloseFigure();
 }
+
+// Opaque black pixels, premultiplied BGRA.
+void FillBlack(std::uint8_t* pixels, std::size_t count) {
+    static constexpr std::uint8_t kBlack[4] = {0, 0, 0, 0xFF};
+    for (std::size_t i = 0; i < count; ++i) std::memcpy(pixels + i * 4, kBlack, 4);
+}
+
+// An opaque black picture of the window's size with the skin scaled over (1, 1) to
+// (width - 1, height - 1): what lies outside the border's rounded corners stays black.
+Pixels SkinUnder(const std::optional<Pixels>& skin, int width, int height) {
+    if (width <= 2 || height <= 2) return {};
+    Pixels under{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+    FillBlack(under.bgra.data(), static_cast<std::size_t>(width) * height);
+    if (skin) ScaleInto(*skin, under.bgra.data() + (width + 1) * 4, width * 4, width - 2, height - 2);
+    return under;
+}
+
+// What the skin's worker hands over: the decoded picture, kept for later sizes, and the
+// picture under the frame for the window's first size.
+struct SkinWork {
+    std::optional<Pixels> skin;
+    Pixels under;
+};
 
 // Lays a picture into a box with a constant alpha (0 to 255).
 void DrawFaded(Gdiplus::Graphics& g, Gdiplus::Bitmap* picture, const Box& box, int alpha) {
@@ -77,7 +104,17 @@ public:
         GetWindowRect(hwnd_, &r);
         width_ = r.right - r.left;
         height_ = r.bottom - r.top;
-        background_ = DecodePicture(settings_.background);
+        // The skin picture is the largest: decoded and scaled on a worker while the fonts and
+        // units are made here; the first paint takes the result.
+        try {
+            pending_ = std::async(std::launch::async, [data = settings_.background, w = width_, h = height_] {
+                SkinWork work{DecodePixels(data), {}};
+                work.under = SkinUnder(work.skin, w, h);
+                return work;
+            });
+        } catch (const std::system_error&) {
+            skin_ = DecodePixels(settings_.background);  // no thread to spare: done on the paint
+        }
         font_ = MakeFont(settings_.caption_font);
         RenderCaptionText();
         for (int i = 0; i < kCaptionButtonCount; ++i)
@@ -118,9 +155,14 @@ public:
     }
 
     // The frame does not change between paints: it is composed once per size and copied.
-    void PaintFrame(HDC dc, int width, int height) override {
-        if (!frame_dc_ || frame_w_ != width || frame_h_ != height) ComposeFrame(width, height);
-        if (frame_dc_) BitBlt(dc, 0, 0, width, height, frame_dc_.get(), 0, 0, SRCCOPY);
+    void PaintFrame(std::uint8_t* pixels, int stride, int width, int height) override {
+        if (!composed_ || frame_.width != width || frame_.height != height) ComposeFrame(width, height);
+        const std::size_t row = static_cast<std::size_t>(width) * 4;
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* to = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+            if (frame_.bgra.empty()) FillBlack(to, static_cast<std::size_t>(width));
+            else std::memcpy(to, frame_.bgra.data() + y * row, row);
+        }
     }
 
     Box ChildArea(int width, int height) const override { return kit::ChildArea(width, height); }
@@ -202,55 +244,23 @@ private:
         g.DrawString(text.c_str(), -1, font_.get(), Gdiplus::PointF(0.0f, 0.0f), &brush);
     }
 
-    // Background, border and caption text into the frame picture. The skin is stretched over
-    // (1, 1) to (width - 1, height - 1); what lies outside the border's rounded corners stays black.
+    // Background, border and caption text into the frame picture; the skin under them is
+    // the worker's for the first size and scaled again here only when the size changes.
     void ComposeFrame(int width, int height) {
-        frame_dc_.reset();
-        frame_bitmap_.reset();
-        frame_w_ = width;
-        frame_h_ = height;
-        if (width <= 2 || height <= 2) return;
-        void* bits = nullptr;
-        frame_bitmap_.reset(CreateDib32(width, height, &bits));
-        frame_dc_.reset(CreateCompatibleDC(nullptr));
-        if (!frame_bitmap_ || !frame_dc_) {
-            frame_dc_.reset();
-            return;
+        if (pending_.valid()) {
+            SkinWork done = pending_.get();
+            skin_ = std::move(done.skin);
+            frame_ = std::move(done.under);
         }
-        SelectObject(frame_dc_.get(), frame_bitmap_.get());
-
-        // Composed in a GDI+ bitmap and copied into the DIB in one go: GDI+ draws on its own
-        // pixels far faster than through a device context, which matters before the first paint.
-        Gdiplus::Bitmap picture(width, height, PixelFormat32bppPARGB);
-        {
-            Gdiplus::Graphics g(&picture);
-            g.Clear(Gdiplus::Color(255, 0, 0, 0));
-            DrawFrame(g, width, height);
-        }
-        Gdiplus::Rect all(0, 0, width, height);
-        Gdiplus::BitmapData locked{};
-        if (picture.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &locked) == Gdiplus::Ok) {
-            for (int y = 0; y < height; ++y)
-                std::memcpy(static_cast<std::uint8_t*>(bits) + static_cast<std::size_t>(y) * width * 4,
-                            static_cast<const std::uint8_t*>(locked.Scan0) + static_cast<std::ptrdiff_t>(y) * locked.Stride,
-                            static_cast<std::size_t>(width) * 4);
-            picture.UnlockBits(&locked);
-        }
-        GdiFlush();
+        if (frame_.width != width || frame_.height != height || composed_) frame_ = SkinUnder(skin_, width, height);
+        composed_ = true;
+        if (frame_.bgra.empty()) return;
+        Gdiplus::Bitmap over(width, height, width * 4, PixelFormat32bppPARGB, frame_.bgra.data());
+        Gdiplus::Graphics g(&over);
+        DrawFrame(g, width, height);
     }
 
     void DrawFrame(Gdiplus::Graphics& g, int width, int height) {
-        if (background_) {
-            g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-            g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-            // Mirrored edges keep the filter from fading the picture's rim to transparent.
-            Gdiplus::ImageAttributes edges;
-            edges.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
-            g.DrawImage(background_.get(), Gdiplus::Rect(1, 1, width - 2, height - 2), 0, 0,
-                        static_cast<INT>(background_->GetWidth()), static_cast<INT>(background_->GetHeight()),
-                        Gdiplus::UnitPixel, &edges);
-            g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeDefault);
-        }
         Gdiplus::Pen outer(Gdiplus::Color(settings_.outer_border_argb), 1.0f);
         Gdiplus::Pen inner(Gdiplus::Color(settings_.inner_border_argb), 1.0f);
         Gdiplus::GraphicsPath outer_path, inner_path;
@@ -302,11 +312,10 @@ private:
     int width_ = 0, height_ = 0;
     bool shown_ = false;
     bool fade_timer_ = false;
-    std::unique_ptr<Gdiplus::Bitmap> background_;
-    // The composed frame; its DC is declared after the bitmap so it goes first.
-    win::unique_bitmap frame_bitmap_;
-    win::unique_dc frame_dc_;
-    int frame_w_ = 0, frame_h_ = 0;
+    std::future<SkinWork> pending_;
+    std::optional<Pixels> skin_;
+    Pixels frame_;  // the composed frame, as large as the window
+    bool composed_ = false;
     std::unique_ptr<Gdiplus::Font> font_;
     std::unique_ptr<Gdiplus::Bitmap> caption_picture_;
     int text_height_ = 0;

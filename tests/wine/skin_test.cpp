@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/kit/surface_win.h"
 #include "platform/runtime/runtime.h"
@@ -116,6 +117,32 @@ TEST_F(SkinTest, UnitsPaintOnlyInsideTheChildArea) {
     ReleaseDC(hwnd, dc);
     surface->Remove(&unit);
     Pump(60);
+}
+
+// The frame is composed for the window's first size off the paint path; a window of another
+// size gets a frame of its own: skin out to its new edges and the border along them.
+TEST_F(SkinTest, AResizedWindowGetsAFrameOfItsNewSize) {
+    constexpr int w = 320, h = 260;
+    SetWindowPos(hwnd, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump(120);
+    HDC dc = GetDC(hwnd);
+    auto grey_border = [](COLORREF c) {  // the outer pen, half transparent grey over black
+        const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+        return std::abs(r - g) <= 2 && std::abs(g - b) <= 2 && r >= 50 && r <= 100;
+    };
+    auto skin = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) > 150; };  // not the black under it
+    struct Case {
+        int x, y;
+        bool border;  // else skin
+    };
+    const Case cases[] = {{w - 1, 130, true}, {160, h - 1, true}, {0, 130, true}, {160, 0, true},
+                          {w - 3, 130, false}, {160, h - 3, false}, {w - 10, h - 10, false}, {150, 150, false}};
+    for (const Case& c : cases) {
+        const COLORREF pixel = GetPixel(dc, c.x, c.y);
+        EXPECT_TRUE(c.border ? grey_border(pixel) : skin(pixel))
+            << c.x << "," << c.y << " is " << std::hex << pixel;
+    }
+    ReleaseDC(hwnd, dc);
 }
 
 TEST_F(SkinTest, MinimiseMakesTheWindowIconicAndDropDownDoesNothing) {
