@@ -41,6 +41,7 @@ struct GdiTraits { static HGDIOBJ invalid() { return nullptr; } static void clos
 struct DcTraits { static HDC invalid() { return nullptr; } static void close(HDC h) { DeleteDC(h); } };
 struct IconTraits { static HICON invalid() { return nullptr; } static void close(HICON h) { DestroyIcon(h); } };
 struct RegionTraits { static HRGN invalid() { return nullptr; } static void close(HRGN h) { DeleteObject(h); } };
+struct FontTraits { static HFONT invalid() { return nullptr; } static void close(HFONT h) { DeleteObject(h); } };
 struct BitmapTraits { static HBITMAP invalid() { return nullptr; } static void close(HBITMAP h) { DeleteObject(h); } };
 
 using unique_hkey = Owner<HKEY, HKeyTraits>;
@@ -50,5 +51,6 @@ using unique_dc = Owner<HDC, DcTraits>;
 using unique_icon = Owner<HICON, IconTraits>;
 using unique_region = Owner<HRGN, RegionTraits>;
 using unique_bitmap = Owner<HBITMAP, BitmapTraits>;
+using unique_font = Owner<HFONT, FontTraits>;
 
 }  // namespace win

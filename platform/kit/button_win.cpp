@@ -6,6 +6,7 @@
 #include "platform/kit/graphics_win.h"
 #include "platform/kit/kit_win.h"
 #include "platform/kit/nine_grid.h"
+#include "platform/kit/text_win.h"
 #include "platform/runtime/gbk_win.h"
 
 namespace kit {
@@ -36,9 +37,8 @@ public:
         : settings_(*static_cast<const ButtonSettings*>(c.record.own_data)),
           box_{c.record.rect.left, c.record.rect.top, c.record.rect.width, c.record.rect.height},
           window_id_(c.window_id), unit_id_(c.record.id), surface_(surface), hwnd_(surface.hwnd()),
-          state_(InitialButtonState(settings_.disabled)) {
+          state_(InitialButtonState(settings_.disabled)), font_(settings_.font) {
         for (int i = 0; i < 4; ++i) pictures_[i] = DecodePicture(settings_.skin[i].picture);
-        font_ = MakeFont(settings_.font);
         caption_ = rt::win::Wide(settings_.caption);
         surface_.Add(this, Layer::Child);
     }
@@ -79,22 +79,15 @@ private:
         std::unique_ptr<Gdiplus::Bitmap>& image = images_[state.picture][state.caption];
         if (image || box_.width <= 0 || box_.height <= 0) return image.get();
         image = std::make_unique<Gdiplus::Bitmap>(box_.width, box_.height, PixelFormat32bppPARGB);
-        Gdiplus::Graphics g(image.get());
-        g.Clear(Gdiplus::Color(0, 0, 0, 0));
-        if (Gdiplus::Bitmap* picture = pictures_[PictureEntry(settings_, state)].get())
-            DrawNineGrid(g, *picture, settings_.skin[state.picture].stretch, Box{0, 0, box_.width, box_.height});
-        if (!caption_.empty() && font_) {
-            const Box c = CaptionBox(settings_, state, box_.width, box_.height);
-            Gdiplus::SolidBrush brush(ColourOf(settings_.caption_colour, TextAlpha(settings_.font)));
-            Gdiplus::StringFormat format;
-            format.SetAlignment(Gdiplus::StringAlignmentCenter);
-            format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-            g.SetTextRenderingHint(RenderingHintOf(settings_.font));
-            g.DrawString(caption_.c_str(), -1, font_.get(),
-                         Gdiplus::RectF(static_cast<float>(c.left), static_cast<float>(c.top),
-                                        static_cast<float>(c.width), static_cast<float>(c.height)),
-                         &format, &brush);
+        {
+            Gdiplus::Graphics g(image.get());
+            g.Clear(Gdiplus::Color(0, 0, 0, 0));
+            if (Gdiplus::Bitmap* picture = pictures_[PictureEntry(settings_, state)].get())
+                DrawNineGrid(g, *picture, settings_.skin[state.picture].stretch, Box{0, 0, box_.width, box_.height});
         }
+        PaintText(*image, CaptionBox(settings_, state, box_.width, box_.height), caption_, font_,
+                  ColourOf(settings_.caption_colour, TextAlpha(settings_.font)),
+                  TextRules{Align::Centre, Align::Centre, true});
         return image.get();
     }
 
@@ -106,7 +99,7 @@ private:
     ButtonState state_;
     std::unique_ptr<Gdiplus::Bitmap> pictures_[4];
     std::unique_ptr<Gdiplus::Bitmap> images_[4][4];
-    std::unique_ptr<Gdiplus::Font> font_;
+    TextFont font_;
     std::wstring caption_;
 };
 

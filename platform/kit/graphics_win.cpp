@@ -3,9 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 
-#include "platform/runtime/gbk_win.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -91,32 +89,6 @@ std::unique_ptr<Gdiplus::Bitmap> DecodePicture(rt::ByteView data) {
     return copy;
 }
 
-namespace {
-
-bool FamilyInstalled(const std::wstring& name) {
-    Gdiplus::FontFamily family(name.c_str());
-    return family.GetLastStatus() == Gdiplus::Ok && family.IsAvailable();
-}
-
-std::wstring GuiFamily() {
-    NONCLIENTMETRICSW m{};
-    m.cbSize = sizeof m;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0)) return m.lfMessageFont.lfFaceName;
-    return L"Tahoma";
-}
-
-}  // namespace
-
-std::unique_ptr<Gdiplus::Font> MakeFont(const Font& font) {
-    std::wstring family = rt::win::Wide(font.family && *font.family ? font.family : "\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA");
-    if (!FamilyInstalled(family)) family = L"Microsoft YaHei";
-    if (!FamilyInstalled(family)) family = GuiFamily();
-    const float size = static_cast<float>(font.size < 1 ? 12 : font.size);
-    auto f = std::make_unique<Gdiplus::Font>(family.c_str(), size, font.style & 0xF, Gdiplus::UnitPixel);
-    if (f->GetLastStatus() != Gdiplus::Ok) f = std::make_unique<Gdiplus::Font>(L"Tahoma", size, font.style & 0xF, Gdiplus::UnitPixel);
-    return f;
-}
-
 HBITMAP CreateDib32(int width, int height, void** bits) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -139,11 +111,6 @@ void Lay(Gdiplus::Graphics& g, Gdiplus::Bitmap& image, const Gdiplus::Rect& at, 
     Gdiplus::ImageAttributes attributes;
     attributes.SetColorMatrix(&m);
     g.DrawImage(&image, at, 0, 0, at.Width, at.Height, Gdiplus::UnitPixel, &attributes);
-}
-
-Gdiplus::TextRenderingHint RenderingHintOf(const Font& f) {
-    if (f.render_mode >= 0 && f.render_mode <= 5) return static_cast<Gdiplus::TextRenderingHint>(f.render_mode);
-    return Gdiplus::TextRenderingHintAntiAlias;
 }
 
 }  // namespace kit

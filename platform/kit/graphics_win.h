@@ -1,5 +1,5 @@
-// Shared drawing pieces of the kit on GDI+: decoded pictures, the window font with its
-// fallback, and colours with the kit's byte order (red lowest).
+// Shared drawing pieces of the kit on GDI+: decoded and scaled pictures, and colours with the
+// kit's byte order (red lowest).
 #pragma once
 
 #include <cstdint>
@@ -28,10 +28,6 @@ std::unique_ptr<Gdiplus::Bitmap> DecodePicture(rt::ByteView data);
 // with a bicubic filter and mirrored edges (so the rim does not fade). False when it cannot.
 bool ScaleInto(const Pixels& from, std::uint8_t* to, int stride, int width, int height);
 
-// The font a font text describes. When its family is not installed, the system's GUI font
-// family stands in, so Chinese never shows as boxes or nothing.
-std::unique_ptr<Gdiplus::Font> MakeFont(const Font& font);
-
 // A kit colour (0x00BBGGRR) with an alpha.
 inline Gdiplus::Color ColourOf(Colour c, int alpha) {
     alpha = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;
@@ -47,8 +43,5 @@ HBITMAP CreateDib32(int width, int height, void** bits);
 
 // Lays a unit's finished image over the window at `at` with the unit's constant opacity.
 void Lay(Gdiplus::Graphics& g, Gdiplus::Bitmap& image, const Gdiplus::Rect& at, int opacity);
-
-// The GDI+ text rendering hint of a font text's mode (glow and shadow draw antialiased).
-Gdiplus::TextRenderingHint RenderingHintOf(const Font& f);
 
 }  // namespace kit

@@ -6,6 +6,7 @@
 
 #include "platform/kit/graphics_win.h"
 #include "platform/kit/kit_win.h"
+#include "platform/kit/text_win.h"
 #include "platform/runtime/gbk_win.h"
 
 namespace kit {
@@ -16,8 +17,7 @@ public:
     LabelEx(const rt::UnitContext& c, Surface& surface)
         : settings_(*static_cast<const LabelSettings*>(c.record.own_data)),
           box_{c.record.rect.left, c.record.rect.top, c.record.rect.width, c.record.rect.height},
-          surface_(surface), hwnd_(surface.hwnd()), text_(settings_.text ? settings_.text : "") {
-        font_ = MakeFont(settings_.font);
+          surface_(surface), hwnd_(surface.hwnd()), text_(settings_.text ? settings_.text : ""), font_(settings_.font) {
         wide_ = rt::win::Wide(text_);
         surface_.Add(this, Layer::Child);
     }
@@ -55,24 +55,17 @@ private:
     Gdiplus::Bitmap* Image() {
         if (image_ || box_.width <= 0 || box_.height <= 0) return image_.get();
         image_ = std::make_unique<Gdiplus::Bitmap>(box_.width, box_.height, PixelFormat32bppPARGB);
-        Gdiplus::Graphics g(image_.get());
-        g.Clear(Gdiplus::Color(settings_.background_argb));
-        if (wide_.empty() || !font_) return image_.get();
-        static constexpr Gdiplus::StringAlignment kAlign[] = {
-            Gdiplus::StringAlignmentNear, Gdiplus::StringAlignmentCenter, Gdiplus::StringAlignmentFar};
+        {
+            Gdiplus::Graphics g(image_.get());
+            g.Clear(Gdiplus::Color(settings_.background_argb));
+        }
+        static constexpr Align kAlign[] = {Align::Near, Align::Centre, Align::Far};
         const int a = settings_.alignment < 0 || settings_.alignment > 8 ? 0 : settings_.alignment;
-        Gdiplus::StringFormat format;
-        format.SetAlignment(kAlign[a / 3]);
-        format.SetLineAlignment(kAlign[a % 3]);
         // One line: what does not fit is cut at a character, and the part that shows is
         // placed by the alignment like any line.
-        if (!settings_.word_wrap) format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
-        format.SetTrimming(Gdiplus::StringTrimmingCharacter);
-        Gdiplus::SolidBrush brush(ColourOf(settings_.text_colour, TextAlpha(settings_.font)));
-        g.SetTextRenderingHint(RenderingHintOf(settings_.font));
-        g.DrawString(wide_.c_str(), -1, font_.get(),
-                     Gdiplus::RectF(0.0f, 0.0f, static_cast<float>(box_.width), static_cast<float>(box_.height)),
-                     &format, &brush);
+        PaintText(*image_, Box{0, 0, box_.width, box_.height}, wide_, font_,
+                  ColourOf(settings_.text_colour, TextAlpha(settings_.font)),
+                  TextRules{kAlign[a / 3], kAlign[a % 3], settings_.word_wrap});
         return image_.get();
     }
 
@@ -82,7 +75,7 @@ private:
     HWND hwnd_;
     std::string text_;
     std::wstring wide_;
-    std::unique_ptr<Gdiplus::Font> font_;
+    TextFont font_;
     std::unique_ptr<Gdiplus::Bitmap> image_;
 };
 

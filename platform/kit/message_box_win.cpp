@@ -1,16 +1,17 @@
 // The kit's message box on Windows: a top-level window of its own, sized to its text and drawn
-// with GDI+ in the window font, so the report after a click looks like the rest of the tool.
+// in the window font, so the report after a click looks like the rest of the tool.
 // It blocks the program the way a modal box does: it disables the process's other windows and
 // runs its own message loop until it is gone, so no handler can be entered meanwhile.
 #include "platform/kit/message_box.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/kit/graphics_win.h"
+#include "platform/kit/text_win.h"
 #include "platform/runtime/gbk_win.h"
 #include "platform/runtime/host_win.h"
 
@@ -57,11 +58,11 @@ private:
     bool ok_ = false;
 };
 
-struct Box {
+struct BoxState {
     std::wstring body;  // the text as given
-    std::wstring text, ok;  // as drawn: line breaks are LF alone, which GDI+ breaks on everywhere
-    std::unique_ptr<Gdiplus::Font> font;
-    Gdiplus::RectF text_rect;
+    std::wstring text, ok;  // as drawn: line breaks are LF alone
+    std::optional<TextFont> font;
+    kit::Box text_box;
     RECT button{};
     int width = 0, height = 0;  // client size
     bool hot = false, pressed = false, tracking = false;
@@ -69,29 +70,14 @@ struct Box {
     std::vector<HWND> disabled;  // the windows this box disabled, to enable exactly those again
 };
 
-void PrepareText(Gdiplus::Graphics& g) {
-    g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-    g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-}
-
 // The text wraps at kMaxTextWidth; the box is as large as the text needs.
-void Layout(Box& box) {
-    HDC screen = GetDC(nullptr);
-    Gdiplus::RectF bound;
-    {
-        Gdiplus::Graphics g(screen);
-        PrepareText(g);
-        Gdiplus::StringFormat format;
-        g.MeasureString(box.text.c_str(), -1, box.font.get(),
-                        Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(kMaxTextWidth), 10000.0f), &format, &bound);
-    }
-    ReleaseDC(nullptr, screen);
-    const int text_w = std::clamp(static_cast<int>(std::ceil(bound.Width)) + 1, kMinTextWidth, kMaxTextWidth);
-    const int text_h = std::max(static_cast<int>(std::ceil(bound.Height)) + 1, 20);
+void Layout(BoxState& box) {
+    const TextSize bound = MeasureText(*box.font, box.text, kMaxTextWidth);
+    const int text_w = std::clamp(bound.width + 1, kMinTextWidth, kMaxTextWidth);
+    const int text_h = std::max(bound.height + 1, 20);
     box.width = text_w + 2 * kPadding;
     box.height = kPadding + text_h + kPadding + kFooterHeight;
-    box.text_rect = Gdiplus::RectF(static_cast<Gdiplus::REAL>(kPadding), static_cast<Gdiplus::REAL>(kPadding),
-                                   static_cast<Gdiplus::REAL>(text_w), static_cast<Gdiplus::REAL>(text_h));
+    box.text_box = kit::Box{kPadding, kPadding, text_w, text_h};
     const int bx = (box.width - kButtonWidth) / 2;
     const int by = box.height - kFooterHeight + (kFooterHeight - kButtonHeight) / 2;
     box.button = RECT{bx, by, bx + kButtonWidth, by + kButtonHeight};
@@ -107,55 +93,44 @@ void RoundedRect(Gdiplus::GraphicsPath& path, const RECT& r, float radius) {
     path.CloseFigure();
 }
 
-void Paint(HWND hwnd, Box& box) {
+void Paint(HWND hwnd, BoxState& box) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     {
         Gdiplus::Bitmap canvas(box.width, box.height, PixelFormat32bppPARGB);
         {
             Gdiplus::Graphics g(&canvas);
-            PrepareText(g);
+            g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
             g.Clear(kBody);
             Gdiplus::SolidBrush footer(kFooter);
             g.FillRectangle(&footer, 0, box.height - kFooterHeight, box.width, kFooterHeight);
-
-            Gdiplus::StringFormat format;
-            Gdiplus::SolidBrush text(kText);
-            g.DrawString(box.text.c_str(), -1, box.font.get(), box.text_rect, &format, &text);
-
             Gdiplus::GraphicsPath shape;
             RoundedRect(shape, box.button, 4);
             Gdiplus::SolidBrush fill(box.pressed && box.hot ? kButtonPressed : box.hot ? kButtonHot : kButtonNormal);
             g.FillPath(&fill, &shape);
-            Gdiplus::StringFormat centred;
-            centred.SetAlignment(Gdiplus::StringAlignmentCenter);
-            centred.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-            Gdiplus::SolidBrush caption(kButtonText);
-            const RECT& b = box.button;
-            g.DrawString(box.ok.c_str(), -1, box.font.get(),
-                         Gdiplus::RectF(static_cast<Gdiplus::REAL>(b.left), static_cast<Gdiplus::REAL>(b.top),
-                                        static_cast<Gdiplus::REAL>(b.right - b.left),
-                                        static_cast<Gdiplus::REAL>(b.bottom - b.top)),
-                         &centred, &caption);
         }
+        PaintText(canvas, box.text_box, box.text, *box.font, kText, TextRules{Align::Near, Align::Near, true});
+        const RECT& b = box.button;
+        PaintText(canvas, kit::Box{b.left, b.top, b.right - b.left, b.bottom - b.top}, box.ok, *box.font, kButtonText,
+                  TextRules{Align::Centre, Align::Centre, false});
         Gdiplus::Graphics screen(dc);
         screen.DrawImage(&canvas, 0, 0, box.width, box.height);
     }
     EndPaint(hwnd, &ps);
 }
 
-bool OverButton(const Box& box, LPARAM lp) {
+bool OverButton(const BoxState& box, LPARAM lp) {
     const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     return PtInRect(&box.button, p) != FALSE;
 }
 
-void SetHot(HWND hwnd, Box& box, bool hot) {
+void SetHot(HWND hwnd, BoxState& box, bool hot) {
     if (box.hot == hot) return;
     box.hot = hot;
     InvalidateRect(hwnd, &box.button, FALSE);
 }
 
-void EnableAgain(Box& box) {
+void EnableAgain(BoxState& box) {
     for (HWND w : box.disabled)
         if (IsWindow(w)) EnableWindow(w, TRUE);
     box.disabled.clear();
@@ -166,7 +141,7 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
     }
-    auto* box = reinterpret_cast<Box*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* box = reinterpret_cast<BoxState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!box) return DefWindowProcW(hwnd, msg, wp, lp);
     switch (msg) {
     case WM_ERASEBKGND:
@@ -261,14 +236,14 @@ void WatchBoxes(BoxWatcher watcher, void* context) {
 // Style 0 is the only one the program shows: one "确定" and no icon; no other set is offered.
 int exui_xinxikuangEX_qitamingling(const char* text, int /*style*/, const char* title) {
     GdiplusSession gdiplus;
-    Box box;
+    BoxState box;
     box.body = rt::win::Wide(text);
     for (std::size_t i = 0; i < box.body.size(); ++i) {
         if (box.body[i] != L'\r') box.text += box.body[i];
         else if (i + 1 == box.body.size() || box.body[i + 1] != L'\n') box.text += L'\n';
     }
     box.ok = rt::win::Wide(kOk);
-    box.font = MakeFont(kBoxFont);
+    box.font.emplace(kBoxFont);
     Layout(box);
     if (!RegisterBoxClass()) return 0;
 

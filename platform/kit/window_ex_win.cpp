@@ -2,7 +2,6 @@
 // drawing surface, and paints the skin background, the two-line border and the caption bar
 // with its three buttons. It also moves the window when the caption band is dragged and gives
 // the window its rounded region.
-#include <cmath>
 #include <cstring>
 #include <future>
 #include <system_error>
@@ -15,6 +14,7 @@
 #include "platform/kit/caption.h"
 #include "platform/kit/graphics_win.h"
 #include "platform/kit/kit_win.h"
+#include "platform/kit/text_win.h"
 #include "platform/runtime/gbk_win.h"
 
 namespace kit {
@@ -99,7 +99,8 @@ private:
 class WindowEx final : public rt::Unit, public Frame {
 public:
     explicit WindowEx(const rt::UnitContext& c)
-        : settings_(*static_cast<const SkinSettings*>(c.record.own_data)), hwnd_(static_cast<HWND>(c.host_window)) {
+        : settings_(*static_cast<const SkinSettings*>(c.record.own_data)), hwnd_(static_cast<HWND>(c.host_window)),
+          font_(settings_.caption_font) {
         RECT r{};
         GetWindowRect(hwnd_, &r);
         width_ = r.right - r.left;
@@ -115,7 +116,6 @@ public:
         } catch (const std::system_error&) {
             skin_ = DecodePixels(settings_.background);  // no thread to spare: done on the paint
         }
-        font_ = MakeFont(settings_.caption_font);
         RenderCaptionText();
         for (int i = 0; i < kCaptionButtonCount; ++i)
             buttons_[i] = std::make_unique<CaptionButtonElement>(*this, i);
@@ -226,22 +226,17 @@ private:
     void RenderCaptionText() {
         const std::wstring text = rt::win::Wide(settings_.caption_text ? settings_.caption_text : "");
         if (text.empty() || !font_) return;
-        const Gdiplus::TextRenderingHint hint = RenderingHintOf(settings_.caption_font);
-        Gdiplus::RectF measured;
-        {
-            Gdiplus::Bitmap probe(1, 1, PixelFormat32bppPARGB);
-            Gdiplus::Graphics pg(&probe);
-            pg.SetTextRenderingHint(hint);
-            pg.MeasureString(text.c_str(), -1, font_.get(), Gdiplus::PointF(0.0f, 0.0f), &measured);
-        }
-        text_height_ = static_cast<int>(std::ceil(measured.Height));
-        const int w = static_cast<int>(std::ceil(measured.Width)) + 3, h = text_height_ + 3;
+        const TextSize measured = MeasureText(font_, text, 0);
+        text_height_ = measured.height;
+        const int w = measured.width + 3, h = text_height_ + 3;
         caption_picture_ = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppPARGB);
-        Gdiplus::Graphics g(caption_picture_.get());
-        g.Clear(Gdiplus::Color(0, 0, 0, 0));
-        g.SetTextRenderingHint(hint);
-        Gdiplus::SolidBrush brush(ColourOf(settings_.caption_colour, TextAlpha(settings_.caption_font)));
-        g.DrawString(text.c_str(), -1, font_.get(), Gdiplus::PointF(0.0f, 0.0f), &brush);
+        {
+            Gdiplus::Graphics g(caption_picture_.get());
+            g.Clear(Gdiplus::Color(0, 0, 0, 0));
+        }
+        PaintText(*caption_picture_, Box{0, 0, w, h}, text, font_,
+                  ColourOf(settings_.caption_colour, TextAlpha(settings_.caption_font)),
+                  TextRules{Align::Near, Align::Near, false});
     }
 
     // Background, border and caption text into the frame picture; the skin under them is
@@ -316,7 +311,7 @@ private:
     std::optional<Pixels> skin_;
     Pixels frame_;  // the composed frame, as large as the window
     bool composed_ = false;
-    std::unique_ptr<Gdiplus::Font> font_;
+    TextFont font_;
     std::unique_ptr<Gdiplus::Bitmap> caption_picture_;
     int text_height_ = 0;
     std::unique_ptr<CaptionButtonElement> buttons_[kCaptionButtonCount];
