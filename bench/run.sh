@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The benchmark: builds the tool, its repaint-counting twin and the bare Win32 floor, starts a
 # Wine + Xvfb harness of its own (the tests' harness is not disturbed), and prints one table of
-# medians and ratios to the floor. Not part of the test run; about six minutes.
+# medians and ratios to the floor. Not part of the test run; about nine minutes.
 #
 #   bash bench/run.sh [RUNS]     RUNS: runs per figure, at least 10 (default 10)
 #
