@@ -1,9 +1,9 @@
-// Picture decoding and font selection for the kit.
+// Picture decoding and scaling for the kit, and the small drawing helpers its units share.
 #include "platform/kit/graphics_win.h"
 
 #include <cstdint>
 #include <cstring>
-
+#include <memory>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -36,10 +36,11 @@ std::unique_ptr<Gdiplus::Bitmap> BitmapOf(const Pixels& p) {
 std::optional<Pixels> DecodePixels(rt::ByteView data) {
     if (!data.data || data.size == 0 || data.size > 0x7FFFFFFF) return std::nullopt;
     int w = 0, h = 0, channels = 0;
-    stbi_uc* rgba = stbi_load_from_memory(data.data, static_cast<int>(data.size), &w, &h, &channels, 4);
+    const std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
+        stbi_load_from_memory(data.data, static_cast<int>(data.size), &w, &h, &channels, 4), &stbi_image_free);
     if (!rgba) return std::nullopt;
     Pixels p{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
-    const stbi_uc* from = rgba;
+    const stbi_uc* from = rgba.get();
     for (std::uint8_t *to = p.bgra.data(), *end = to + p.bgra.size(); to != end; from += 4, to += 4) {
         const unsigned a = from[3];
         to[0] = static_cast<std::uint8_t>((from[2] * a + 127) / 255);
@@ -47,7 +48,6 @@ std::optional<Pixels> DecodePixels(rt::ByteView data) {
         to[2] = static_cast<std::uint8_t>((from[0] * a + 127) / 255);
         to[3] = static_cast<std::uint8_t>(a);
     }
-    stbi_image_free(rgba);
     return p;
 }
 

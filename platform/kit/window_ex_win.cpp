@@ -2,14 +2,14 @@
 // drawing surface, and paints the skin background, the two-line border and the caption bar
 // with its three buttons. It also moves the window when the caption band is dragged and gives
 // the window its rounded region.
+#include <cstdint>
 #include <cstring>
 #include <future>
-#include <system_error>
-#include <vector>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/kit/caption.h"
 #include "platform/kit/graphics_win.h"
@@ -105,8 +105,8 @@ public:
         GetWindowRect(hwnd_, &r);
         width_ = r.right - r.left;
         height_ = r.bottom - r.top;
-        // The skin picture is the largest: decoded and scaled on a worker while the fonts and
-        // units are made here; the first paint takes the result.
+        // The skin picture is the largest: decoded and scaled on a worker while the caption
+        // and the units are made here; the first paint takes the result.
         try {
             pending_ = std::async(std::launch::async, [data = settings_.background, w = width_, h = height_] {
                 SkinWork work{DecodePixels(data), {}};
