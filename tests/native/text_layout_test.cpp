@@ -3,6 +3,7 @@
 // (the install path on one line, the hints wrapped, captions centred).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ struct LayoutCase {
     kit::TextRules rules;
     std::vector<std::wstring> lines;
 };
+
+// Names the case in test listings; the default would print the struct's bytes, pointers
+// included, so names would differ from build to build.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class LayoutTable : public ::testing::TestWithParam<LayoutCase> {};
 
