@@ -96,6 +96,32 @@ TEST(ArchiveListTest, ExtendedIsStockPlusTheArchiveLine) {
   EXPECT_EQ(std::string(kExtendedList), std::string(kStockList) + "vosqenta.zip\r\n");
 }
 
+// The lists written out again by hand, name by name, and their CRC-32s as the game folder's
+// files have them: a change to the program's constants must show here, not only end to end.
+constexpr const char* kStockNames[] = {
+    "Aatrox.zip", "Azir.zip", "CharacterAnimations.zip", "CharacterAnimations1.zip",
+    "CharacterAnimations2.zip", "CharacterAnimations3.zip", "CharacterAnimations4.zip", "Characters.zip",
+    "CharacterSkins.zip", "CharacterSkins1.zip", "CharacterTextures.zip", "CharacterTextures1.zip",
+    "CharacterTextures2.zip", "CharacterTextures3.zip", "CharacterTextures4.zip", "CharacterTextures5.zip",
+    "CharacterTextures6.zip", "CharacterTextures7.zip", "CharacterTextures8.zip", "Datas.zip", "Datas1.zip",
+    "Datas2.zip", "Datas3.zip", "Jinx.zip", "Loading.zip", "Lucian.zip", "Particles.zip",
+    "ParticleTextrues.zip", "ParticleTextrues1.zip", "ParticleTextrues2.zip", "ParticleTextrues3.zip",
+    "Yasuo.zip"};
+
+uLong Crc(const std::string& bytes) {
+  return crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+               static_cast<uInt>(bytes.size()));
+}
+
+TEST(ArchiveListTest, BothListsAreTheseBytes) {
+  std::string stock;
+  for (const char* name : kStockNames) stock += std::string(name) + "\r\n";
+  EXPECT_EQ(std::string(kStockList), stock);
+  EXPECT_EQ(std::string(kExtendedList), stock + "vosqenta.zip\r\n");
+  EXPECT_EQ(Crc(kStockList), 0xC5912ECEu);
+  EXPECT_EQ(Crc(kExtendedList), 0x8E748264u);
+}
+
 TEST(ArchiveListTest, StockIsInCaseInsensitiveOrderNotByteOrder) {
   const std::vector<std::string> lines = LinesOf(kStockList);
   for (std::size_t i = 1; i < lines.size(); ++i) {
