@@ -1,5 +1,6 @@
 // The kit's message box on Windows: a top-level window of its own, sized to its text and drawn
-// in the window font, so the report after a click looks like the rest of the tool.
+// in the window font, so the report after a click looks like the rest of the tool. It never
+// reaches past the screen's work area (see message_box_layout.h), so "确定" can be clicked.
 // It blocks the program the way a modal box does: it disables the process's other windows and
 // runs its own message loop until it is gone, so no handler can be entered meanwhile.
 #include "platform/kit/message_box.h"
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/kit/graphics_win.h"
+#include "platform/kit/message_box_layout.h"
 #include "platform/kit/text_win.h"
 #include "platform/runtime/gbk_win.h"
 #include "platform/runtime/host_win.h"
@@ -21,12 +23,6 @@ namespace {
 constexpr wchar_t kClassName[] = L"TarnoviqKitMessageBox";
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
 constexpr DWORD kExStyle = WS_EX_TOPMOST;
-
-// Layout in pixels of the client area.
-constexpr int kPadding = 24;
-constexpr int kMinTextWidth = 220, kMaxTextWidth = 440;
-constexpr int kFooterHeight = 56;
-constexpr int kButtonWidth = 88, kButtonHeight = 30;
 
 constexpr char kOk[] = "\xC8\xB7\xB6\xA8";  // 确定
 // 微软雅黑, 14 px, bold: the font of every unit of the main window.
@@ -60,27 +56,30 @@ private:
 
 struct BoxState {
     std::wstring body;  // the text as given
-    std::wstring text, ok;  // as drawn: line breaks are LF alone
+    std::wstring text, ok;  // line breaks are LF alone
     std::optional<TextFont> font;
-    kit::Box text_box;
+    MessageBoxLayout layout;  // with the text as drawn
     RECT button{};
-    int width = 0, height = 0;  // client size
     bool hot = false, pressed = false, tracking = false;
     int result = 0;
     std::vector<HWND> disabled;  // the windows this box disabled, to enable exactly those again
 };
 
-// The text wraps at kMaxTextWidth; the box is as large as the text needs.
-void Layout(BoxState& box) {
-    const TextSize bound = MeasureText(*box.font, box.text, kMaxTextWidth);
-    const int text_w = std::clamp(bound.width + 1, kMinTextWidth, kMaxTextWidth);
-    const int text_h = std::max(bound.height + 1, 20);
-    box.width = text_w + 2 * kPadding;
-    box.height = kPadding + text_h + kPadding + kFooterHeight;
-    box.text_box = kit::Box{kPadding, kPadding, text_w, text_h};
-    const int bx = (box.width - kButtonWidth) / 2;
-    const int by = box.height - kFooterHeight + (kFooterHeight - kButtonHeight) / 2;
-    box.button = RECT{bx, by, bx + kButtonWidth, by + kButtonHeight};
+// The primary screen's work area: the screen less the taskbar and docked bars.
+RECT WorkArea() {
+    RECT work{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) || work.right <= work.left || work.bottom <= work.top)
+        work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return work;
+}
+
+// The box as large as its text needs, but with its frame inside `work`.
+void Layout(BoxState& box, const RECT& work, const SIZE& frame) {
+    const FontMeasure measure(*box.font);
+    box.layout = LayOutMessageBox(box.text, measure, work.right - work.left - frame.cx,
+                                  work.bottom - work.top - frame.cy);
+    const kit::Box& b = box.layout.button;
+    box.button = RECT{b.left, b.top, b.left + b.width, b.top + b.height};
 }
 
 void RoundedRect(Gdiplus::GraphicsPath& path, const RECT& r, float radius) {
@@ -97,24 +96,25 @@ void Paint(HWND hwnd, BoxState& box) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     {
-        Gdiplus::Bitmap canvas(box.width, box.height, PixelFormat32bppPARGB);
+        const MessageBoxLayout& layout = box.layout;
+        Gdiplus::Bitmap canvas(layout.width, layout.height, PixelFormat32bppPARGB);
         {
             Gdiplus::Graphics g(&canvas);
             g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
             g.Clear(kBody);
             Gdiplus::SolidBrush footer(kFooter);
-            g.FillRectangle(&footer, 0, box.height - kFooterHeight, box.width, kFooterHeight);
+            g.FillRectangle(&footer, 0, layout.footer_top, layout.width, layout.height - layout.footer_top);
             Gdiplus::GraphicsPath shape;
             RoundedRect(shape, box.button, 4);
             Gdiplus::SolidBrush fill(box.pressed && box.hot ? kButtonPressed : box.hot ? kButtonHot : kButtonNormal);
             g.FillPath(&fill, &shape);
         }
-        PaintText(canvas, box.text_box, box.text, *box.font, kText, TextRules{Align::Near, Align::Near, true});
+        PaintText(canvas, layout.text_box, layout.text, *box.font, kText, TextRules{Align::Near, Align::Near, true});
         const RECT& b = box.button;
         PaintText(canvas, kit::Box{b.left, b.top, b.right - b.left, b.bottom - b.top}, box.ok, *box.font, kButtonText,
                   TextRules{Align::Centre, Align::Centre, false});
         Gdiplus::Graphics screen(dc);
-        screen.DrawImage(&canvas, 0, 0, box.width, box.height);
+        screen.DrawImage(&canvas, 0, 0, layout.width, layout.height);
     }
     EndPaint(hwnd, &ps);
 }
@@ -244,13 +244,17 @@ int exui_xinxikuangEX_qitamingling(const char* text, int /*style*/, const char* 
     }
     box.ok = rt::win::Wide(kOk);
     box.font.emplace(kBoxFont);
-    Layout(box);
+    RECT frame{};
+    AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+    const RECT work = WorkArea();
+    Layout(box, work, SIZE{frame.right - frame.left, frame.bottom - frame.top});
     if (!RegisterBoxClass()) return 0;
 
-    RECT frame{0, 0, box.width, box.height};
-    AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-    const int w = frame.right - frame.left, h = frame.bottom - frame.top;
-    const POINT at = rt::win::CentredOnScreen(w, h);
+    const int w = box.layout.width + frame.right - frame.left, h = box.layout.height + frame.bottom - frame.top;
+    // Centred on the screen as always; moved only when that would put part of it past the work area.
+    const POINT centred = rt::win::CentredOnScreen(w, h);
+    const kit::Point at = MoveInside(kit::Point{centred.x, centred.y}, w, h,
+                                     kit::Box{work.left, work.top, work.right - work.left, work.bottom - work.top});
     HWND hwnd = CreateWindowExW(kExStyle, kClassName, rt::win::Wide(title).c_str(), kStyle, at.x, at.y, w, h, nullptr,
                                 nullptr, GetModuleHandleW(nullptr), &box);
     if (!hwnd) return 0;
@@ -264,7 +268,7 @@ int exui_xinxikuangEX_qitamingling(const char* text, int /*style*/, const char* 
 
     if (g_watcher) {
         const OpenBox open{hwnd, box.body.c_str(), (box.button.left + box.button.right) / 2,
-                           (box.button.top + box.button.bottom) / 2};
+                           (box.button.top + box.button.bottom) / 2, box.layout.text.c_str()};
         g_watcher(open, g_watcher_context);
     }
 

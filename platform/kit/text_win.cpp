@@ -112,6 +112,25 @@ TextSize MeasureText(const TextFont& font, std::wstring_view text, int max_width
     return MeasureText(text, GdiMeasure(dc.get()), max_width);
 }
 
+struct FontMeasure::Gdi {
+    explicit Gdi(const TextFont& font) : dc(font), measure(dc.get()) {}
+    FontDc dc;
+    GdiMeasure measure;
+};
+
+FontMeasure::FontMeasure(const TextFont& font) : gdi_(std::make_unique<Gdi>(font)) {}
+FontMeasure::~FontMeasure() = default;
+
+int FontMeasure::Width(std::wstring_view text, std::size_t begin, std::size_t count) const {
+    return gdi_->measure.Width(text, begin, count);
+}
+
+std::size_t FontMeasure::Fit(std::wstring_view text, std::size_t begin, std::size_t count, int width) const {
+    return gdi_->measure.Fit(text, begin, count, width);
+}
+
+int FontMeasure::LineHeight() const { return gdi_->measure.LineHeight(); }
+
 void PaintText(Gdiplus::Bitmap& target, const Box& box, std::wstring_view text, const TextFont& font,
                Gdiplus::Color colour, const TextRules& rules) {
     if (text.empty() || !font || colour.GetA() == 0 || box.width <= 0 || box.height <= 0) return;

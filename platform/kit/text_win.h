@@ -4,6 +4,7 @@
 // paint (and the first message box) back by tens of milliseconds.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "platform/handles_win.h"
@@ -27,6 +28,23 @@ private:
 
 // The room `text` takes in `font`: wrapped at `max_width` when above 0, else unwrapped.
 TextSize MeasureText(const TextFont& font, std::wstring_view text, int max_width);
+
+// GDI's measures of `font`, for layouts that measure many texts in a row.
+class FontMeasure final : public TextMeasure {
+public:
+    explicit FontMeasure(const TextFont& font);
+    ~FontMeasure() override;
+    FontMeasure(const FontMeasure&) = delete;
+    FontMeasure& operator=(const FontMeasure&) = delete;
+
+    int Width(std::wstring_view text, std::size_t begin, std::size_t count) const override;
+    std::size_t Fit(std::wstring_view text, std::size_t begin, std::size_t count, int width) const override;
+    int LineHeight() const override;
+
+private:
+    struct Gdi;  // a memory DC with the font selected, and GDI's answers on it
+    std::unique_ptr<Gdi> gdi_;
+};
 
 // Draws `text`, laid out by `rules` in `box`, onto `target` (32-bit premultiplied) in `colour`
 // with its alpha. Nothing else may be drawing on the target meanwhile.

@@ -1,6 +1,7 @@
 // The kit's message box as a real window under Wine, over the program's real main window:
 // its title and text, its place and styles, the program blocked while it is open and enabled
-// again after "确定", and the keys and half-clicks that must not close it.
+// again after "确定", the keys and half-clicks that must not close it, and a text far too long
+// for the screen, which must still leave the whole box and "确定" on it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -78,7 +79,7 @@ protected:
 
 struct Seen {
     kit::OpenBox box{};
-    std::wstring title, body;
+    std::wstring title, body, shown;
     RECT rect{}, client{};
     LONG style = 0, ex_style = 0;
     HWND owner = nullptr;
@@ -102,6 +103,7 @@ TEST_F(KitBoxTest, ShowsCentredOnTopAndBlocksTheProgramUntilOkIsClicked) {
             seen.box = box;
             seen.title = TitleOf(w);
             seen.body = box.body;
+            seen.shown = box.shown;
             GetWindowRect(w, &seen.rect);
             GetClientRect(w, &seen.client);
             seen.style = GetWindowLongW(w, GWL_STYLE);
@@ -139,6 +141,7 @@ TEST_F(KitBoxTest, ShowsCentredOnTopAndBlocksTheProgramUntilOkIsClicked) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(seen.title, L"Tarnoviq\x63D0\x793A :");                             // Tarnoviq提示 :
     EXPECT_EQ(seen.body, L"\x8001\x754C\x9762\x6062\x590D\x5B8C\x6210\x3001\x3001");  // 老界面恢复完成、、
+    EXPECT_EQ(seen.shown, seen.body);
     const int w = seen.rect.right - seen.rect.left, h = seen.rect.bottom - seen.rect.top;
     EXPECT_EQ(seen.rect.left, (GetSystemMetrics(SM_CXSCREEN) - w) / 2);
     EXPECT_EQ(seen.rect.top, (GetSystemMetrics(SM_CYSCREEN) - h) / 2);
@@ -178,6 +181,67 @@ TEST_F(KitBoxTest, SizedToItsText) {
     ASSERT_EQ(clients.size(), 2u);
     EXPECT_GT(clients[1].right, clients[0].right);
     EXPECT_GT(clients[1].bottom, clients[0].bottom + 30);
+    EXPECT_TRUE(IsWindowEnabled(main));
+}
+
+// A failure box naming an install path of about 2,500 characters on the harness's 1366 x 768
+// screen: as drawn it was 780 pixels tall and stood partly above the screen, caption and
+// "确定" out of reach.
+TEST_F(KitBoxTest, ABoxForAPathLongerThanTheScreenStaysOnItAndOkClosesIt) {
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1366);
+    ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    std::string path = "C:\\Games";
+    for (int i = 1; path.size() < 2480; ++i)
+        path += (i % 3 ? "\\LongFolderName" : "\\Folder with spaces ") + std::to_string(i);
+    path += "\\LastFolder\\Game";
+    const std::string reason = "The system cannot find the path specified.";
+    const std::string text = std::string(switcher::kOldInterfaceFailed) + "\r\n" + path + "\r\n" + reason;
+
+    struct Long {
+        HWND box = nullptr;
+        RECT rect{}, work{}, button{};
+        std::wstring body, shown;
+        HWND at_button = nullptr;  // the window a real click on "确定" reaches
+    };
+    static Long seen;
+    seen = {};
+    kit::WatchBoxes(
+        [](const kit::OpenBox& box, void*) {
+            HWND w = static_cast<HWND>(box.window);
+            seen.box = w;
+            seen.body = box.body;
+            seen.shown = box.shown;
+            GetWindowRect(w, &seen.rect);
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &seen.work, 0);
+            POINT centre{box.button_x, box.button_y};
+            ClientToScreen(w, &centre);
+            seen.button = RECT{centre.x - 44, centre.y - 15, centre.x + 44, centre.y + 15};  // 88 x 30
+            seen.at_button = WindowFromPoint(centre);
+            PostClick(w, box.button_x, box.button_y);
+        },
+        nullptr);
+
+    const int result = kit::exui_xinxikuangEX_qitamingling(text.c_str(), 0, switcher::kClosingTitle);
+
+    ASSERT_NE(seen.box, nullptr);
+    const auto inside = [](const RECT& r, const RECT& area) {
+        return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+    };
+    EXPECT_TRUE(inside(seen.rect, seen.work))
+        << "box at " << seen.rect.left << "," << seen.rect.top << " " << seen.rect.right - seen.rect.left << "x"
+        << seen.rect.bottom - seen.rect.top << ", work area " << seen.work.right << "x" << seen.work.bottom;
+    EXPECT_TRUE(inside(seen.button, seen.work)) << "确定 at " << seen.button.left << "," << seen.button.top;
+    EXPECT_TRUE(inside(seen.button, seen.rect));
+    EXPECT_EQ(seen.at_button, seen.box) << "确定 is covered";
+    // The text is shortened in the path's middle: head, drive and file, and reason all stay.
+    const std::wstring head = L"\x8001\x754C\x9762\x6062\x590D\x5931\x8D25\xFF1A";  // 老界面恢复失败：
+    EXPECT_EQ(seen.shown.rfind(head + L"\nC:\\Games\\LongFolderName1\\", 0), 0u);
+    EXPECT_TRUE(seen.shown.ends_with(L"\\LastFolder\\Game\nThe system cannot find the path specified."));
+    EXPECT_NE(seen.shown.find(L'\x2026'), std::wstring::npos);
+    EXPECT_LT(seen.shown.size(), seen.body.size());
+
+    EXPECT_EQ(result, 1) << "确定 did not close the box";
+    EXPECT_FALSE(IsWindow(seen.box));
     EXPECT_TRUE(IsWindowEnabled(main));
 }
 
