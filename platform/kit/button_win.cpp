@@ -105,7 +105,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<rt::Unit> CreateButtonEx(const rt::UnitContext& context) {
+std::unique_ptr<rt::Unit> MakeButtonEx(const rt::UnitContext& context) {
     Surface* surface = Surface::Of(static_cast<HWND>(context.host_window));
     if (!surface) return nullptr;
     return std::make_unique<ButtonEx>(context, *surface);

@@ -33,9 +33,9 @@ constexpr rt::PropType kButtonTypes[] = {
     rt::PropType::Integer, rt::PropType::Bytes, rt::PropType::Logical, rt::PropType::Integer};
 
 const rt::UnitKind kKinds[] = {
-    {kWindowEx, "WindowEx", true, {}, &CreateWindowEx},
-    {kButtonEx, "ButtonEx", true, kButtonTypes, &CreateButtonEx},
-    {kLabelEx, "LabelEx", true, kLabelTypes, &CreateLabelEx},
+    {kWindowEx, "WindowEx", true, {}, &MakeWindowEx},
+    {kButtonEx, "ButtonEx", true, kButtonTypes, &MakeButtonEx},
+    {kLabelEx, "LabelEx", true, kLabelTypes, &MakeLabelEx},
 };
 
 const rt::Library kLibrary{"EX_UI\xBD\xE7\xC3\xE6\xBF\xE2", kKinds, &Notify};

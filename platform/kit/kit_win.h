@@ -17,8 +17,8 @@ const rt::Library& KitLibrary();
 void RaiseEvent(std::uint32_t window_id, std::uint32_t unit_id, int event);
 
 // Unit makers, one per kind (window_ex_win.cpp, button_win.cpp, label_win.cpp).
-std::unique_ptr<rt::Unit> CreateWindowEx(const rt::UnitContext& context);
-std::unique_ptr<rt::Unit> CreateButtonEx(const rt::UnitContext& context);
-std::unique_ptr<rt::Unit> CreateLabelEx(const rt::UnitContext& context);
+std::unique_ptr<rt::Unit> MakeWindowEx(const rt::UnitContext& context);
+std::unique_ptr<rt::Unit> MakeButtonEx(const rt::UnitContext& context);
+std::unique_ptr<rt::Unit> MakeLabelEx(const rt::UnitContext& context);
 
 }  // namespace kit

@@ -343,7 +343,7 @@ void CaptionButtonElement::Paint(Gdiplus::Graphics& g) {
 
 }  // namespace
 
-std::unique_ptr<rt::Unit> CreateWindowEx(const rt::UnitContext& context) {
+std::unique_ptr<rt::Unit> MakeWindowEx(const rt::UnitContext& context) {
     if (!IsWindow(static_cast<HWND>(context.host_window))) return nullptr;
     return std::make_unique<WindowEx>(context);
 }
