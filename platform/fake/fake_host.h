@@ -29,7 +29,6 @@ public:
     FakeHost();
     ~FakeHost() override;
 
-    std::span<const rt::Library* const> Libraries() override;
     void* CreateCoreWindow(const rt::Record& record, const rt::WindowSettings& settings,
                            std::uint32_t window_id) override;
     void ShowCoreWindow(void* window) override;

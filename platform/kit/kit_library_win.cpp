@@ -38,11 +38,9 @@ const rt::UnitKind kKinds[] = {
     {kLabelEx, "LabelEx", true, kLabelTypes, &MakeLabelEx},
 };
 
-const rt::Library kLibrary{"EX_UI\xBD\xE7\xC3\xE6\xBF\xE2", kKinds, &Notify};
-
 }  // namespace
 
-const rt::Library& KitLibrary() { return kLibrary; }
+constinit const rt::Library kKitLibrary{"EX_UI\xBD\xE7\xC3\xE6\xBF\xE2", kKinds, &Notify};
 
 void RaiseEvent(std::uint32_t window_id, std::uint32_t unit_id, int event) {
     if (!g_entry) return;

@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/kit/library.h"
 #include "platform/kit/settings.h"
 #include "platform/kit/surface_win.h"
 #include "platform/runtime/units.h"
 
 namespace kit {
-
-const rt::Library& KitLibrary();
 
 // Raises a unit's event through the run time's notification entry; the kit frees the record.
 void RaiseEvent(std::uint32_t window_id, std::uint32_t unit_id, int event);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/handles_win.h"
-#include "platform/kit/kit_win.h"
 #include "platform/runtime/gbk_win.h"
 
 namespace rt::win {
@@ -64,9 +63,6 @@ ATOM RegisterCoreClass() {
     return atom;
 }
 
-const UnitKind kCoreKinds[] = {{1, "window", true, {}, nullptr}};
-const Library kCoreLibrary{"\xCF\xB5\xCD\xB3\xBA\xCB\xD0\xC4\xD6\xA7\xB3\xD6\xBF\xE2", kCoreKinds, nullptr};
-
 }  // namespace
 
 POINT CentredOnScreen(int width, int height) {
@@ -82,11 +78,6 @@ void WinHost::InitProcess() {
     std::wstring folder(path, n);
     const auto cut = folder.find_last_of(L'\\');
     if (cut != std::wstring::npos) SetCurrentDirectoryW(folder.substr(0, cut).c_str());
-}
-
-std::span<const Library* const> WinHost::Libraries() {
-    static const Library* const libraries[] = {&kCoreLibrary, &kit::KitLibrary()};
-    return libraries;
 }
 
 void* WinHost::CreateCoreWindow(const Record& record, const WindowSettings& settings, std::uint32_t) {

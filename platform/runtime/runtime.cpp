@@ -132,7 +132,12 @@ void ReleaseWindows() {
     }
 }
 
+constexpr UnitKind kCoreKinds[] = {{1, "window", true, {}, nullptr}};
+
 }  // namespace
+
+// 系统核心支持库
+constinit const Library kCoreLibrary{"\xCF\xB5\xCD\xB3\xBA\xCB\xD0\xC4\xD6\xA7\xB3\xD6\xBF\xE2", kCoreKinds, nullptr};
 
 void Attach(Host& host, const ProgramDeclaration& program) {
     S() = State{};
@@ -144,11 +149,11 @@ void InitializeRunTime() {
     State& s = S();
     s.host->InitProcess();
     s.libraries.clear();
-    for (const char* name : s.program->libraries) {
-        const Library* found = nullptr;
-        for (const Library* lib : s.host->Libraries())
-            if (std::strcmp(lib->name, name) == 0) found = lib;
-        s.libraries.push_back(found);
+    // A library under another name than the declaration's is not the one the program was
+    // made with: its kinds are then missing, and loading a window that uses them fails.
+    for (const DeclaredLibrary& d : s.program->libraries) {
+        const bool same = d.name && d.library && d.library->name && std::strcmp(d.library->name, d.name) == 0;
+        s.libraries.push_back(same ? d.library : nullptr);
     }
     SendLibraries(kNotifyStart);
     for (const WindowDescription* d : s.program->windows)

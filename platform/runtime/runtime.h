@@ -16,8 +16,6 @@ public:
     virtual ~Host() = default;
     // OLE, the current directory: what the process needs before any window exists.
     virtual void InitProcess() {}
-    // The libraries this platform offers; the program's declaration picks them by name.
-    virtual std::span<const Library* const> Libraries() = 0;
     // Creates the core window, hidden, from its record; null when it cannot be made.
     virtual void* CreateCoreWindow(const Record& record, const WindowSettings& settings,
                                    std::uint32_t window_id) = 0;
@@ -37,6 +35,9 @@ public:
 
 // Binds the run time to its host and the program's declaration; done by the entry point.
 void Attach(Host& host, const ProgramDeclaration& program);
+
+// The run time's own library: the core window kind, whose windows the host makes.
+extern const Library kCoreLibrary;
 
 void InitializeRunTime();
 void RegisterEndRoutine(Routine routine);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/fake/fake_host.h"
+#include "platform/kit/library.h"
 #include "platform/kit/settings.h"
 #include "platform/runtime/runtime.h"
 
@@ -40,8 +41,10 @@ constexpr rt::Record kRecords[] = {
 };
 constexpr rt::WindowDescription kWindow{0x52010001, kRecords};
 const rt::WindowDescription* const kWindows[] = {&kWindow};
-constexpr const char* kLibs[] = {"\xCF\xB5\xCD\xB3\xBA\xCB\xD0\xC4\xD6\xA7\xB3\xD6\xBF\xE2",
-                                 "EX_UI\xBD\xE7\xC3\xE6\xBF\xE2"};
+constexpr rt::DeclaredLibrary kLibs[] = {
+    {"\xCF\xB5\xCD\xB3\xBA\xCB\xD0\xC4\xD6\xA7\xB3\xD6\xBF\xE2", &rt::kCoreLibrary},  // 系统核心支持库
+    {"EX_UI\xBD\xE7\xC3\xE6\xBF\xE2", &kit::kKitLibrary},                              // EX_UI界面库
+};
 const rt::ProgramDeclaration kProgram{kLibs, kWindows};
 
 // A kind unknown to its library.
@@ -56,6 +59,10 @@ const rt::ProgramDeclaration kBadProgram{kLibs, kBadWindows};
 constexpr rt::WindowDescription kEmptyWindow{0x52010001, {}};
 const rt::WindowDescription* const kEmptyWindows[] = {&kEmptyWindow};
 const rt::ProgramDeclaration kUnreadableProgram{kLibs, kEmptyWindows};
+
+// The kit handed over under a name that is not its own.
+constexpr rt::DeclaredLibrary kMisnamedLibs[] = {kLibs[0], {"EX_UI", &kit::kKitLibrary}};
+const rt::ProgramDeclaration kMisnamedProgram{kMisnamedLibs, kWindows};
 
 class RuntimeTest : public ::testing::Test {
 protected:
@@ -171,6 +178,16 @@ TEST_F(RuntimeTest, MissingDescriptionOrFailedWindowIsFatal) {
     rt::Attach(h, kProgram);
     rt::InitializeRunTime();
     EXPECT_EQ(ExpectEnd([] { rt::LoadStartWindow(0x52010001); }), -1);
+}
+
+TEST_F(RuntimeTest, ALibraryUnderAnotherNameIsNotTakenAndItsUnitsCannotLoad) {
+    fake::FakeHost h;
+    rt::Attach(h, kMisnamedProgram);
+    rt::InitializeRunTime();
+    EXPECT_EQ(ExpectEnd([] { rt::LoadStartWindow(0x52010001); }), -1);
+    ASSERT_EQ(h.fatal_boxes.size(), 1u);
+    EXPECT_EQ(h.fatal_boxes[0], FatalMessage("\xD4\xD8\xC8\xEB\xC6\xF4\xB6\xAF\xB4\xB0\xBF\xDA\xCA\xA7\xB0\xDC"));
+    EXPECT_TRUE(fake::FakeHost::Created().empty());
 }
 
 TEST_F(RuntimeTest, UnreadableDescriptionsAreFatalAtInitialisation) {
