@@ -155,7 +155,12 @@ int WinHost::RunPump() {
 void WinHost::PostQuit(int code) { PostQuitMessage(code); }
 
 void WinHost::ShowFatalBox(const char* gbk_text) {
-    MessageBoxW(nullptr, Wide(gbk_text).c_str(), Wide(kErrorTitle).c_str(), MB_ICONERROR);
+    // Converted on the stack: this box also reports a heap that is exhausted.
+    wchar_t text[FatalBoxText::kCapacity];
+    wchar_t title[sizeof kErrorTitle];
+    WideInto(gbk_text ? gbk_text : "", text);
+    WideInto(kErrorTitle, title);
+    MessageBoxW(nullptr, text, title, MB_ICONERROR);
 }
 
 void WinHost::EndProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
