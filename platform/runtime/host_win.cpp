@@ -13,8 +13,9 @@ namespace {
 constexpr wchar_t kClassName[] = L"TarnoviqRuntimeWindow";
 constexpr char kErrorTitle[] = "\xB4\xED\xCE\xF3";  // 错误
 
-// What the run time keeps with each core window; attached at WM_NCCREATE, freed after the
-// window's last message.
+// What the run time keeps with each core window. It has one owner at a time: the creator
+// until the window's WM_NCCREATE, the window from then on, which frees it after its last
+// message, WM_NCDESTROY, also when the creation fails after WM_NCCREATE.
 struct CoreWindow {
     const WindowSettings* settings = nullptr;
     ::win::unique_icon big_icon, small_icon;
@@ -25,8 +26,9 @@ CoreWindow* Of(HWND hwnd) { return reinterpret_cast<CoreWindow*>(GetWindowLongPt
 LRESULT CALLBACK CoreWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_NCCREATE: {
-            auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+            // The creator's owner is handed over, and so emptied.
+            auto* creator = static_cast<std::unique_ptr<CoreWindow>*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+            if (creator) SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creator->release()));
             break;
         }
         case WM_CLOSE:
@@ -92,10 +94,15 @@ void* WinHost::CreateCoreWindow(const Record& record, const WindowSettings& sett
     auto core = std::make_unique<CoreWindow>();
     core->settings = &settings;
     const std::wstring title = Wide(settings.title);
+    // Emptied at WM_NCCREATE; still full only when the window never got that far.
     HWND hwnd = CreateWindowExW(settings.topmost ? WS_EX_TOPMOST : 0, kClassName, title.c_str(), style, at.x, at.y,
-                                width, height, nullptr, nullptr, GetModuleHandleW(nullptr), core.get());
+                                width, height, nullptr, nullptr, GetModuleHandleW(nullptr), &core);
     if (!hwnd) return nullptr;
-    CoreWindow* owned = core.release();  // freed at WM_NCDESTROY
+    CoreWindow* owned = Of(hwnd);
+    if (!owned) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
 
     RECT r{};
     GetWindowRect(hwnd, &r);

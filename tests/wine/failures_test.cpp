@@ -1,6 +1,7 @@
 // The rare failure paths on the real Windows host, made to happen: a heap that refuses every
 // `new` of the run time's thread (the fatal box must still show, and the process end with
-// -1).
+// -1), and a core window whose creation fails after Windows has sent it WM_NCCREATE (one
+// box, nothing freed twice).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,7 +17,8 @@
 // ---- this exe's heap ------------------------------------------------------------------------
 // Every `new` and `delete` of the exe comes here. A `new` can be refused, as an exhausted
 // heap would, on one thread or on every thread but one; a refused `new` goes to the new
-// handler like the standard one.
+// handler like the standard one. While watched, a block deleted a second time is counted and
+// not given to free() again, so the test can report it rather than corrupt the heap.
 
 namespace {
 
@@ -33,12 +35,45 @@ bool Refused() {
     return false;
 }
 
+// Blocks deleted on the watched thread, until `new` hands them out again.
+constexpr int kFreedSlots = 4096;
+void* g_freed[kFreedSlots];
+int g_freed_next = 0;
+std::atomic<DWORD> g_watch_thread{0};
+int g_double_deletes = 0;
+
+bool Watched() { return g_watch_thread != 0 && GetCurrentThreadId() == g_watch_thread; }
+
+void Reused(void* p) {
+    for (void*& slot : g_freed)
+        if (slot == p) slot = nullptr;
+}
+
+// True when `p` was deleted before and not handed out since.
+bool DeletedBefore(void* p) {
+    for (void* slot : g_freed)
+        if (slot == p) return true;
+    g_freed[g_freed_next] = p;
+    g_freed_next = (g_freed_next + 1) % kFreedSlots;
+    return false;
+}
+
+void StartWatching() {
+    for (void*& slot : g_freed) slot = nullptr;
+    g_double_deletes = 0;
+    g_watch_thread = GetCurrentThreadId();
+}
+void StopWatching() { g_watch_thread = 0; }
+
 }  // namespace
 
 void* operator new(std::size_t size) {
     for (;;) {
         if (!Refused())
-            if (void* p = std::malloc(size ? size : 1)) return p;
+            if (void* p = std::malloc(size ? size : 1)) {
+                if (Watched()) Reused(p);
+                return p;
+            }
         const std::new_handler handler = std::get_new_handler();
         if (!handler) throw std::bad_alloc();
         handler();
@@ -47,6 +82,11 @@ void* operator new(std::size_t size) {
 
 // Not inlined: the compiler would then pair this free() with a `new` it sees and warn.
 [[gnu::noinline]] void operator delete(void* p) noexcept {
+    if (!p) return;
+    if (Watched() && DeletedBefore(p)) {
+        ++g_double_deletes;
+        return;
+    }
     std::free(p);
 }
 
@@ -139,6 +179,62 @@ TEST(Failures, ANewRefusedOnTheRunTimesThreadShowsTheFatalBoxAndEndsWithMinusOne
     EXPECT_EQ(MainWindow(), nullptr);  // the program end released the window
     MSG m;
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {}
+}
+
+// ---- a core window that fails after WM_NCCREATE ----------------------------------------------
+
+HHOOK g_create_hook = nullptr;
+WNDPROC g_core_proc = nullptr;
+bool g_saw_nccreate = false, g_saw_ncdestroy = false;
+
+// Put in front of the run time's window procedure as the window is made: WM_CREATE fails.
+LRESULT CALLBACK FailingCreate(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) g_saw_nccreate = true;
+    if (msg == WM_NCDESTROY) g_saw_ncdestroy = true;
+    if (msg == WM_CREATE) return -1;
+    return CallWindowProcW(g_core_proc, hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK FailCoreWindow(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_CREATEWND) {
+        HWND w = reinterpret_cast<HWND>(wp);
+        wchar_t cls[64]{};
+        GetClassNameW(w, cls, 64);
+        if (wcscmp(cls, L"TarnoviqRuntimeWindow") == 0)
+            g_core_proc = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FailingCreate)));
+    }
+    return CallNextHookEx(g_create_hook, code, wp, lp);
+}
+
+TEST(Failures, ACoreWindowFailingAfterNcCreateShowsTheLoadBoxOnceAndFreesItsDataOnce) {
+    TestHost host;
+    rt::Attach(host, switcher::kProgram);
+    rt::InitializeRunTime();
+    g_saw_nccreate = g_saw_ncdestroy = false;
+    g_create_hook = SetWindowsHookExW(WH_CBT, &FailCoreWindow, nullptr, GetCurrentThreadId());
+    ASSERT_NE(g_create_hook, nullptr);
+
+    int code = 0;
+    StartWatching();
+    try {
+        rt::LoadStartWindow(switcher::kMainWindow);
+    } catch (const ProcessEnded& e) {
+        code = e.code;
+    }
+    StopWatching();
+    UnhookWindowsHookEx(g_create_hook);
+
+    EXPECT_TRUE(g_saw_nccreate);
+    EXPECT_TRUE(g_saw_ncdestroy);
+    EXPECT_EQ(g_double_deletes, 0);
+    EXPECT_EQ(code, -1);
+    ASSERT_EQ(host.fatal_boxes.size(), 1u);
+    // 运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n
+    EXPECT_EQ(host.fatal_boxes[0],
+              "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n\r\n\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA"
+              "\xD4\xD8\xC8\xEB\xC6\xF4\xB6\xAF\xB4\xB0\xBF\xDA\xCA\xA7\xB0\xDC\r\n");
+    EXPECT_EQ(MainWindow(), nullptr);
 }
 
 }  // namespace
