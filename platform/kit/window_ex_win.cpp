@@ -109,9 +109,16 @@ public:
         // and the units are made here; the first paint takes the result.
         try {
             pending_ = std::async(std::launch::async, [data = settings_.background, w = width_, h = height_] {
-                SkinWork work{DecodePixels(data), {}};
-                work.under = SkinUnder(work.skin, w, h);
-                return work;
+                // Whatever fails here (the heap, mostly) stays here: a skin that cannot be
+                // made is a picture that is not drawn, as when it does not decode. Let out,
+                // the failure would be thrown again on the paint path.
+                try {
+                    SkinWork work{DecodePixels(data), {}};
+                    work.under = SkinUnder(work.skin, w, h);
+                    return work;
+                } catch (...) {
+                    return SkinWork{};
+                }
             });
         } catch (const std::system_error&) {
             skin_ = DecodePixels(settings_.background);  // no thread to spare: done on the paint

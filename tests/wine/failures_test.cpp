@@ -1,7 +1,8 @@
 // The rare failure paths on the real Windows host, made to happen: a heap that refuses every
 // `new` of the run time's thread (the fatal box must still show, and the process end with
-// -1), and a core window whose creation fails after Windows has sent it WM_NCCREATE (one
-// box, nothing freed twice).
+// -1), a core window whose creation fails after Windows has sent it WM_NCCREATE (one box,
+// nothing freed twice), and a heap that refuses the skin's decode worker (the window lives on
+// without its skin picture).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -235,6 +236,32 @@ TEST(Failures, ACoreWindowFailingAfterNcCreateShowsTheLoadBoxOnceAndFreesItsData
               "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n\r\n\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA"
               "\xD4\xD8\xC8\xEB\xC6\xF4\xB6\xAF\xB4\xB0\xBF\xDA\xCA\xA7\xB0\xDC\r\n");
     EXPECT_EQ(MainWindow(), nullptr);
+}
+
+// ---- the skin's decode worker without a heap ----------------------------------------------
+
+TEST(Failures, ASkinWorkerThatCannotAllocateLeavesTheSkinUndrawnAndTheWindowWorking) {
+    TestHost host;
+    g_refuse_thread = GetCurrentThreadId();
+    g_refuse = Refuse::OnOtherThreads;
+    HWND hwnd = LoadProgram(host);
+    Pump(200);  // the first paint takes the worker's result
+    g_refuse = Refuse::None;
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_TRUE(host.fatal_boxes.empty());
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+
+    // The caption band, where only the skin would show: black under the frame.
+    HDC dc = GetDC(hwnd);
+    const COLORREF band = GetPixel(dc, 200, 20);
+    ReleaseDC(hwnd, dc);
+    EXPECT_EQ(band, RGB(0, 0, 0)) << std::hex << band;
+
+    // The window still works: a click on minimise minimises it.
+    PostClick(hwnd, 346, 11);
+    Pump(300);
+    EXPECT_TRUE(IsIconic(hwnd));
+    testing_support::EndProgram();
 }
 
 }  // namespace
