@@ -2,6 +2,7 @@
 // showing, the click rule on real mouse messages, Esc, the close and the fatal load failure.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/runtime/runtime.h"
@@ -23,7 +24,13 @@ void Created() {
     g_visible_at_created = IsWindowVisible(MainWindow()) != FALSE;
     switcher::OnWindowCreated();
 }
-void UseOld() { ++g_use_old; }
+// What the next click on "使用旧版界面" does besides counting, as a handler would.
+std::function<void()> g_on_use_old;
+
+void UseOld() {
+    ++g_use_old;
+    if (g_on_use_old) g_on_use_old();
+}
 void Restore() { ++g_restore; }
 void End() { ++g_end; }
 
@@ -114,6 +121,47 @@ TEST_F(WindowTest, ClickRuleOnRealMouseMessages) {
         EXPECT_EQ(g_use_old, c.use_old) << c.name;
         EXPECT_EQ(g_restore, c.restore) << c.name;
     }
+}
+
+// The click's handler runs before the button takes its release: while the handler's box is
+// open (here: its message loop, which repaints the window) the button still looks pressed,
+// and it turns hot only once the handler has returned.
+TEST_F(WindowTest, AClickedButtonLooksPressedWhileItsHandlerRuns) {
+    const int x = 104, y = 350;  // the centre of "使用旧版界面"
+    auto look = [&] {  // below the caption, inside the button's border
+        HDC dc = GetDC(hwnd);
+        const COLORREF c = GetPixel(dc, 48, 361);
+        ReleaseDC(hwnd, dc);
+        return c;
+    };
+    PostMouse(hwnd, WM_MOUSEMOVE, x, y);
+    PostMouse(hwnd, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    Pump(100);
+    const COLORREF pressed = look();
+    COLORREF during = CLR_INVALID;
+    g_on_use_old = [&] {
+        Pump(100);
+        during = look();
+    };
+    PostMouse(hwnd, WM_LBUTTONUP, x, y);
+    Pump(20);
+    g_on_use_old = nullptr;
+    Pump(100);
+    EXPECT_EQ(g_use_old, 1);
+    EXPECT_EQ(during, pressed) << std::hex << during << " " << pressed;
+    EXPECT_NE(look(), pressed);  // hot, now that the handler has returned
+}
+
+// A handler may end the window, and the button with it: the release after the click is then
+// never delivered.
+TEST_F(WindowTest, AClickHandlerMayEndTheWindow) {
+    g_on_use_old = [&] { DestroyWindow(hwnd); };
+    PostClick(hwnd, 104, 350);
+    Pump(60);
+    g_on_use_old = nullptr;
+    EXPECT_EQ(g_use_old, 1);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_TRUE(host.fatal_boxes.empty());
 }
 
 TEST_F(WindowTest, ShiftCtrlOrAltEscLeaveTheWindowOpen) {
