@@ -59,7 +59,7 @@ public:
 
     void OnEvent(ElementEventKind kind) override {
         if (kind == ElementEventKind::Click) {
-            RaiseEvent(window_id_, unit_id_, 0);
+            RaiseEvent(window_id_, unit_id_, kButtonClickEvent);
             return;  // the handler may have ended the window, and this button with it
         }
         const ButtonState next = Next(state_, kind);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "platform/kit/library.h"
 #include "platform/kit/settings.h"
@@ -12,8 +13,9 @@
 
 namespace kit {
 
-// Raises a unit's event through the run time's notification entry; the kit frees the record.
-void RaiseEvent(std::uint32_t window_id, std::uint32_t unit_id, int event);
+// Raises a unit's event through the run time's notification entry, with up to four
+// arguments (more are dropped); the kit frees the record.
+void RaiseEvent(std::uint32_t window_id, std::uint32_t unit_id, int event, std::span<const std::int32_t> args = {});
 
 // Unit makers, one per kind (window_ex_win.cpp, button_win.cpp, label_win.cpp).
 std::unique_ptr<rt::Unit> MakeWindowEx(const rt::UnitContext& context);
