@@ -90,6 +90,7 @@ void* FakeHost::CreateCoreWindow(const rt::Record&, const rt::WindowSettings&, s
 }
 
 void FakeHost::ShowCoreWindow(void* window) {
+    if (on_show) on_show();
     static_cast<Window*>(window)->visible = true;
     log.push_back("show");
 }

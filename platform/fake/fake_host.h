@@ -50,6 +50,8 @@ public:
     std::function<void()> while_fatal_box_open;
     std::vector<std::string> log;  // "create <id>", "show", "destroy" in the order they happen
     std::vector<int> quit_;
+    // Run as a window is shown, before the show is logged.
+    std::function<void()> on_show;
     // Run inside RunPump, standing in for the user's clicks; then the window is closed.
     std::vector<std::function<void()>> script;
     bool close_after_script = true;

@@ -2,7 +2,9 @@
 // showing, the click rule on real mouse messages, Esc, the close and the fatal load failure.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/runtime/runtime.h"
@@ -23,6 +25,7 @@ void Created() {
     ++g_created;
     g_visible_at_created = IsWindowVisible(MainWindow()) != FALSE;
     switcher::OnWindowCreated();
+    g_label_at_created = PathLabelText();
 }
 // What the next click on "使用旧版界面" does besides counting, as a handler would.
 std::function<void()> g_on_use_old;
@@ -202,6 +205,60 @@ TEST_F(WindowTest, QuitPostedFromElsewhereEndsTheLoopWithItsCode) {
     EXPECT_EQ(rt::EndProgram(), 7);
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(g_end, 1);
+}
+
+// ---- the path label, filled before the window first shows -----------------------------------
+
+std::string g_label_at_show;
+bool g_shown = false;
+HHOOK g_show_hook = nullptr;
+
+// Reads the label as Windows shows the main window for the first time.
+LRESULT CALLBACK NoteLabelAtShow(int code, WPARAM wp, LPARAM lp) {
+    const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && m->message == WM_SHOWWINDOW && m->wParam && !g_shown) {
+        wchar_t cls[64]{};
+        GetClassNameW(m->hwnd, cls, 64);
+        if (wcscmp(cls, L"TarnoviqRuntimeWindow") == 0) {
+            g_shown = true;
+            g_label_at_show = PathLabelText();
+        }
+    }
+    return CallNextHookEx(g_show_hook, code, wp, lp);
+}
+
+TEST(WindowLoad, ThePathLabelIsFilledBeforeTheWindowFirstShows) {
+    constexpr wchar_t kKey[] = L"Software\\Tencent\\LOL";
+    constexpr wchar_t kPath[] = L"c:\\tarnoviq\\window test";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    const LONG set = RegSetValueExW(key, L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(kPath), sizeof kPath);
+    ASSERT_EQ(set, ERROR_SUCCESS);
+
+    g_created = 0;
+    g_label_at_created.clear();
+    g_label_at_show.clear();
+    g_shown = false;
+    g_show_hook = SetWindowsHookExW(WH_CALLWNDPROC, &NoteLabelAtShow, nullptr, GetCurrentThreadId());
+    ASSERT_NE(g_show_hook, nullptr);
+    {
+        CountingProgram counting;
+        TestHost host;
+        EXPECT_NE(LoadProgram(host, counting.program), nullptr);
+        UnhookWindowsHookEx(g_show_hook);
+        EndProgram();
+    }
+    RegDeleteValueW(key, L"InstallPath");
+    RegCloseKey(key);
+
+    const std::string expected = "C:\\TARNOVIQ\\WINDOW TEST";
+    EXPECT_EQ(g_created, 1);
+    EXPECT_FALSE(g_visible_at_created);
+    EXPECT_EQ(g_label_at_created, expected);
+    EXPECT_TRUE(g_shown);
+    EXPECT_EQ(g_label_at_show, expected);
 }
 
 TEST(WindowLoad, MissingDescriptionIsFatalWithTheRunTimeBox) {
