@@ -2,15 +2,16 @@
 // the window is closed. The two hooks are empty; they exist so the order of a start is fixed.
 #include "switcher/program.h"
 
+#include "platform/kit/library.h"
 #include "platform/runtime/runtime.h"
 #include "switcher/ids.h"
 #include "switcher/window/main_window.h"
 
 namespace switcher {
 namespace {
-constexpr const char* kLibraries[] = {
-    "\xCF\xB5\xCD\xB3\xBA\xCB\xD0\xC4\xD6\xA7\xB3\xD6\xBF\xE2",  // 系统核心支持库
-    "EX_UI\xBD\xE7\xC3\xE6\xBF\xE2",                              // EX_UI界面库
+constexpr rt::DeclaredLibrary kLibraries[] = {
+    {"\xCF\xB5\xCD\xB3\xBA\xCB\xD0\xC4\xD6\xA7\xB3\xD6\xBF\xE2", &rt::kCoreLibrary},  // 系统核心支持库
+    {"EX_UI\xBD\xE7\xC3\xE6\xBF\xE2", &kit::kKitLibrary},                              // EX_UI界面库
 };
 const rt::WindowDescription* const kWindows[] = {&kMainWindowDescription};
 }  // namespace

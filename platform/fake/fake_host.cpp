@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/kit/library.h"
 #include "platform/kit/settings.h"
 #include "platform/runtime/commands.h"
 
@@ -58,16 +59,11 @@ std::unique_ptr<rt::Unit> CreateLabel(const rt::UnitContext& c) {
 constexpr rt::PropType kLabelTypes[] = {rt::PropType::Text};
 constexpr rt::PropType kButtonTypes[] = {rt::PropType::Text};
 
-const rt::UnitKind kCoreKinds[] = {{1, "window", true, {}, nullptr}};
 const rt::UnitKind kKitKinds[] = {
     {kit::kWindowEx, "WindowEx", true, {}, &CreateSkin},
     {kit::kButtonEx, "ButtonEx", true, kButtonTypes, &CreateButton},
     {kit::kLabelEx, "LabelEx", true, kLabelTypes, &CreateLabel},
 };
-const rt::Library kCore{"\xCF\xB5\xCD\xB3\xBA\xCB\xD0\xC4\xD6\xA7\xB3\xD6\xBF\xE2", kCoreKinds, nullptr};
-const rt::Library kKit{"EX_UI\xBD\xE7\xC3\xE6\xBF\xE2", kKitKinds, &KitNotify};
-const rt::Library* const kLibraries[] = {&kCore, &kKit};
-
 }  // namespace
 
 FakeHost::FakeHost() = default;
@@ -86,8 +82,6 @@ std::vector<std::uint32_t>& FakeHost::Created() {
     return created;
 }
 
-std::span<const rt::Library* const> FakeHost::Libraries() { return kLibraries; }
-
 void* FakeHost::CreateCoreWindow(const rt::Record&, const rt::WindowSettings&, std::uint32_t window_id) {
     if (fail_core_window) return nullptr;
     log.push_back("create window");
@@ -96,6 +90,7 @@ void* FakeHost::CreateCoreWindow(const rt::Record&, const rt::WindowSettings&, s
 }
 
 void FakeHost::ShowCoreWindow(void* window) {
+    if (on_show) on_show();
     static_cast<Window*>(window)->visible = true;
     log.push_back("show");
 }
@@ -142,6 +137,13 @@ World& TheWorld() {
 }
 
 }  // namespace fake
+
+namespace kit {
+
+// The fake kit under the real kit's name, so the program's own declaration loads it natively.
+constinit const rt::Library kKitLibrary{"EX_UI\xBD\xE7\xC3\xE6\xBF\xE2", fake::kKitKinds, &fake::KitNotify};
+
+}  // namespace kit
 
 namespace rt {
 

@@ -29,7 +29,6 @@ public:
     FakeHost();
     ~FakeHost() override;
 
-    std::span<const rt::Library* const> Libraries() override;
     void* CreateCoreWindow(const rt::Record& record, const rt::WindowSettings& settings,
                            std::uint32_t window_id) override;
     void ShowCoreWindow(void* window) override;
@@ -38,14 +37,21 @@ public:
     void PumpWaiting() override {}
     int RunPump() override;
     void PostQuit(int code) override { quit_.push_back(code); }
-    void ShowFatalBox(const char* gbk_text) override { fatal_boxes.push_back(gbk_text); }
+    void ShowFatalBox(const char* gbk_text) override {
+        fatal_boxes.push_back(gbk_text);
+        if (while_fatal_box_open) while_fatal_box_open();
+    }
     [[noreturn]] void EndProcess(int code) override { throw ProcessEnded{code}; }
 
     // What a test can steer or read.
     bool fail_core_window = false;
     std::vector<std::string> fatal_boxes;
+    // Run while a fatal box is "open", standing in for the messages its modal loop dispatches.
+    std::function<void()> while_fatal_box_open;
     std::vector<std::string> log;  // "create <id>", "show", "destroy" in the order they happen
     std::vector<int> quit_;
+    // Run as a window is shown, before the show is logged.
+    std::function<void()> on_show;
     // Run inside RunPump, standing in for the user's clicks; then the window is closed.
     std::vector<std::function<void()>> script;
     bool close_after_script = true;

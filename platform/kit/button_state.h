@@ -21,7 +21,8 @@ struct ButtonState {
 // The state a button is created in; a disabled button keeps it for good.
 ButtonState InitialButtonState(bool disabled);
 
-// The state after one element event. Click changes nothing: the Up before it already did.
+// The state after one element event. Click changes nothing: the button looks pressed while
+// its handler runs, and the Up after it shows it hot.
 ButtonState Next(ButtonState state, ElementEventKind event);
 
 // Where the caption goes inside a button of the given size: its area less the caption

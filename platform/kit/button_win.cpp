@@ -59,7 +59,7 @@ public:
 
     void OnEvent(ElementEventKind kind) override {
         if (kind == ElementEventKind::Click) {
-            RaiseEvent(window_id_, unit_id_, 0);
+            RaiseEvent(window_id_, unit_id_, kButtonClickEvent);
             return;  // the handler may have ended the window, and this button with it
         }
         const ButtonState next = Next(state_, kind);
@@ -105,7 +105,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<rt::Unit> CreateButtonEx(const rt::UnitContext& context) {
+std::unique_ptr<rt::Unit> MakeButtonEx(const rt::UnitContext& context) {
     Surface* surface = Surface::Of(static_cast<HWND>(context.host_window));
     if (!surface) return nullptr;
     return std::make_unique<ButtonEx>(context, *surface);

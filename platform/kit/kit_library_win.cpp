@@ -2,6 +2,8 @@
 // and shut down on its end notification, and the raise-event path to the run time.
 #include "platform/kit/kit_win.h"
 
+#include <iterator>
+
 namespace kit {
 namespace {
 
@@ -33,23 +35,25 @@ constexpr rt::PropType kButtonTypes[] = {
     rt::PropType::Integer, rt::PropType::Bytes, rt::PropType::Logical, rt::PropType::Integer};
 
 const rt::UnitKind kKinds[] = {
-    {kWindowEx, "WindowEx", true, {}, &CreateWindowEx},
-    {kButtonEx, "ButtonEx", true, kButtonTypes, &CreateButtonEx},
-    {kLabelEx, "LabelEx", true, kLabelTypes, &CreateLabelEx},
+    {kWindowEx, "WindowEx", true, {}, &MakeWindowEx},
+    {kButtonEx, "ButtonEx", true, kButtonTypes, &MakeButtonEx},
+    {kLabelEx, "LabelEx", true, kLabelTypes, &MakeLabelEx},
 };
-
-const rt::Library kLibrary{"EX_UI\xBD\xE7\xC3\xE6\xBF\xE2", kKinds, &Notify};
 
 }  // namespace
 
-const rt::Library& KitLibrary() { return kLibrary; }
+constinit const rt::Library kKitLibrary{"EX_UI\xBD\xE7\xC3\xE6\xBF\xE2", kKinds, &Notify};
 
-void RaiseEvent(std::uint32_t window_id, std::uint32_t unit_id, int event) {
+void RaiseEvent(std::uint32_t window_id, std::uint32_t unit_id, int event, std::span<const std::int32_t> args) {
     if (!g_entry) return;
     auto record = std::make_unique<rt::EventRecord>();
     record->window_id = window_id;
     record->unit_id = unit_id;
     record->event = event;
+    for (const std::int32_t a : args) {
+        if (record->arg_count == static_cast<int>(std::size(record->args))) break;
+        record->args[record->arg_count++] = a;
+    }
     g_entry(rt::kNotifyRaiseEvent, record.get());
 }
 

@@ -81,7 +81,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<rt::Unit> CreateLabelEx(const rt::UnitContext& context) {
+std::unique_ptr<rt::Unit> MakeLabelEx(const rt::UnitContext& context) {
     Surface* surface = Surface::Of(static_cast<HWND>(context.host_window));
     if (!surface) return nullptr;
     return std::make_unique<LabelEx>(context, *surface);

@@ -1,5 +1,6 @@
 // The click rule: a click is a left press and a left release over the same element; the
-// second press of a double click presses nothing, so a double click is one click.
+// second press of a double click presses nothing, so a double click is one click. The
+// release that clicks gives the click before its own release notification.
 #include "platform/kit/router.h"
 
 namespace kit {
@@ -36,8 +37,11 @@ std::vector<ElementEvent> Router::Route(const MouseEvent& e, int under) {
             MoveTo(under, out);
             const bool click = under != kNoElement && under == pressed_;
             pressed_ = kNoElement;
-            if (under != kNoElement) out.push_back({under, ElementEventKind::Up});
+            // The click first, then the release: an element keeps its pressed look while
+            // the click's handler runs (its box open), and the handler may end the window,
+            // in which case the release is never delivered.
             if (click) out.push_back({under, ElementEventKind::Click});
+            if (under != kNoElement) out.push_back({under, ElementEventKind::Up});
             break;
         }
     }

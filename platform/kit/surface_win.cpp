@@ -56,9 +56,17 @@ void Surface::Remove(Element* element) {
 }
 
 void Surface::Invalidate() {
+    if (stopped_) return;
     dirty_ = true;
     // The tick runs only while there is something to draw, so an untouched window costs nothing.
     if (!timer_running_ && IsWindow(hwnd_)) timer_running_ = SetTimer(hwnd_, kRepaintTimer, kRepaintMs, nullptr) != 0;
+}
+
+void Surface::StopDrawing() {
+    stopped_ = true;
+    dirty_ = false;
+    if (timer_running_ && IsWindow(hwnd_)) KillTimer(hwnd_, kRepaintTimer);
+    timer_running_ = false;
 }
 
 bool Surface::Pressed(const Element* element) const {
@@ -167,6 +175,10 @@ LRESULT Surface::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd_, &ps);
+            if (stopped_) {
+                EndPaint(hwnd_, &ps);
+                return 0;
+            }
             if (!dc_ || !bitmap_) {
                 dirty_ = false;
                 Render();

@@ -58,6 +58,8 @@ public:
     void Remove(Element* element);
     // Flags the window for the next repaint tick.
     void Invalidate();
+    // The window is being destroyed: no tick, no paint from here on.
+    void StopDrawing();
     // Whether the left button went down on the element and has not come up since.
     bool Pressed(const Element* element) const;
     HWND hwnd() const { return hwnd_; }
@@ -87,6 +89,7 @@ private:
     bool dirty_ = true;
     bool timer_running_ = false;
     bool painting_ = false;
+    bool stopped_ = false;
     bool shown_once_ = false;
     bool tracking_leave_ = false;
     unsigned long repaints_ = 0;

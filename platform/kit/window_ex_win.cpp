@@ -1,7 +1,8 @@
 // The skin element: it takes over its host window, which becomes frameless and the kit's
 // drawing surface, and paints the skin background, the two-line border and the caption bar
-// with its three buttons. It also moves the window when the caption band is dragged and gives
-// the window its rounded region.
+// with its three buttons. It also moves the window when the caption band is dragged, gives
+// the window its rounded region, raises its caption-button event on a caption button's click
+// and takes the window off the screen when the window is destroyed.
 #include <cstdint>
 #include <cstring>
 #include <future>
@@ -100,7 +101,7 @@ class WindowEx final : public rt::Unit, public Frame {
 public:
     explicit WindowEx(const rt::UnitContext& c)
         : settings_(*static_cast<const SkinSettings*>(c.record.own_data)), hwnd_(static_cast<HWND>(c.host_window)),
-          font_(settings_.caption_font) {
+          window_id_(c.window_id), unit_id_(c.record.id), font_(settings_.caption_font) {
         RECT r{};
         GetWindowRect(hwnd_, &r);
         width_ = r.right - r.left;
@@ -109,9 +110,16 @@ public:
         // and the units are made here; the first paint takes the result.
         try {
             pending_ = std::async(std::launch::async, [data = settings_.background, w = width_, h = height_] {
-                SkinWork work{DecodePixels(data), {}};
-                work.under = SkinUnder(work.skin, w, h);
-                return work;
+                // Whatever fails here (the heap, mostly) stays here: a skin that cannot be
+                // made is a picture that is not drawn, as when it does not decode. Let out,
+                // the failure would be thrown again on the paint path.
+                try {
+                    SkinWork work{DecodePixels(data), {}};
+                    work.under = SkinUnder(work.skin, w, h);
+                    return work;
+                } catch (...) {
+                    return SkinWork{};
+                }
             });
         } catch (const std::system_error&) {
             skin_ = DecodePixels(settings_.background);  // no thread to spare: done on the paint
@@ -135,7 +143,20 @@ public:
     // A caption button changed its look: repaint, and keep the fade timer going while it fades.
     void ButtonChanged() {
         surface_->Invalidate();
-        if (!fade_timer_ && AnyFading(Now())) fade_timer_ = SetTimer(hwnd_, kFadeTimer, kFadeStepMs, nullptr) != 0;
+        if (!closing_ && !fade_timer_ && AnyFading(Now()))
+            fade_timer_ = SetTimer(hwnd_, kFadeTimer, kFadeStepMs, nullptr) != 0;
+    }
+
+    // A caption button was clicked: the element's caption-button event first, through the
+    // run time like every unit's event, then the button's command. A handler of the event
+    // may have ended the window, and this element with it; then nothing more happens.
+    void CaptionButtonClicked(int index) {
+        const HWND hwnd = hwnd_;
+        const Surface* const surface = surface_.get();
+        const std::int32_t args[] = {index};
+        RaiseEvent(window_id_, unit_id_, kCaptionButtonEvent, args);
+        if (!IsWindow(hwnd) || Surface::Of(hwnd) != surface) return;
+        RunCommand(index);
     }
 
     // Runs a caption button's command. Closing frees this element with the window, so nothing
@@ -207,6 +228,17 @@ public:
                 SizeLimits(*reinterpret_cast<MINMAXINFO*>(lp));
                 answer = 0;
                 return true;
+            case WM_DESTROY:
+                // Off the screen before anything of the window is torn down (Windows has
+                // usually hidden a top-level window already), and nothing of it is drawn
+                // again, even from a loop that a handler of the run time's destruction event
+                // runs. The run time still gets the message.
+                closing_ = true;
+                if (IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_HIDE);
+                KillTimer(hwnd_, kFadeTimer);
+                fade_timer_ = false;
+                surface_->StopDrawing();
+                return false;
             case WM_TIMER:
                 if (wp != kFadeTimer) return false;
                 surface_->Invalidate();
@@ -304,9 +336,11 @@ private:
 
     const SkinSettings& settings_;
     HWND hwnd_;
+    std::uint32_t window_id_, unit_id_;
     int width_ = 0, height_ = 0;
     bool shown_ = false;
     bool fade_timer_ = false;
+    bool closing_ = false;
     std::future<SkinWork> pending_;
     std::optional<Pixels> skin_;
     Pixels frame_;  // the composed frame, as large as the window
@@ -331,7 +365,7 @@ bool CaptionButtonElement::Visible() const { return owner_.settings().show_capti
 void CaptionButtonElement::OnEvent(ElementEventKind kind) {
     const bool click = machine_.OnEvent(kind, owner_.surface().Pressed(this), Now());
     owner_.ButtonChanged();
-    if (click) owner_.RunCommand(index_);  // last: it may end the window and this button
+    if (click) owner_.CaptionButtonClicked(index_);  // last: it may end the window and this button
 }
 
 void CaptionButtonElement::Paint(Gdiplus::Graphics& g) {
@@ -343,7 +377,7 @@ void CaptionButtonElement::Paint(Gdiplus::Graphics& g) {
 
 }  // namespace
 
-std::unique_ptr<rt::Unit> CreateWindowEx(const rt::UnitContext& context) {
+std::unique_ptr<rt::Unit> MakeWindowEx(const rt::UnitContext& context) {
     if (!IsWindow(static_cast<HWND>(context.host_window))) return nullptr;
     return std::make_unique<WindowEx>(context);
 }

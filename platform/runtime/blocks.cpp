@@ -14,7 +14,7 @@ std::atomic<std::size_t> g_live{0};
 
 void* Allocate(std::size_t n) {
     void* p = std::malloc(n);
-    if (!p) Fatal(0, "\xC4\xDA\xB4\xE6\xB2\xBB\xD7\xE3");  // 内存不足
+    if (!p) OutOfMemory();
     ++g_live;
     return p;
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/handles_win.h"
-#include "platform/kit/kit_win.h"
 #include "platform/runtime/gbk_win.h"
 
 namespace rt::win {
@@ -14,8 +13,9 @@ namespace {
 constexpr wchar_t kClassName[] = L"TarnoviqRuntimeWindow";
 constexpr char kErrorTitle[] = "\xB4\xED\xCE\xF3";  // 错误
 
-// What the run time keeps with each core window; attached at WM_NCCREATE, freed after the
-// window's last message.
+// What the run time keeps with each core window. It has one owner at a time: the creator
+// until the window's WM_NCCREATE, the window from then on, which frees it after its last
+// message, WM_NCDESTROY, also when the creation fails after WM_NCCREATE.
 struct CoreWindow {
     const WindowSettings* settings = nullptr;
     ::win::unique_icon big_icon, small_icon;
@@ -26,8 +26,9 @@ CoreWindow* Of(HWND hwnd) { return reinterpret_cast<CoreWindow*>(GetWindowLongPt
 LRESULT CALLBACK CoreWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_NCCREATE: {
-            auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+            // The creator's owner is handed over, and so emptied.
+            auto* creator = static_cast<std::unique_ptr<CoreWindow>*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+            if (creator) SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creator->release()));
             break;
         }
         case WM_CLOSE:
@@ -64,9 +65,6 @@ ATOM RegisterCoreClass() {
     return atom;
 }
 
-const UnitKind kCoreKinds[] = {{1, "window", true, {}, nullptr}};
-const Library kCoreLibrary{"\xCF\xB5\xCD\xB3\xBA\xCB\xD0\xC4\xD6\xA7\xB3\xD6\xBF\xE2", kCoreKinds, nullptr};
-
 }  // namespace
 
 POINT CentredOnScreen(int width, int height) {
@@ -84,11 +82,6 @@ void WinHost::InitProcess() {
     if (cut != std::wstring::npos) SetCurrentDirectoryW(folder.substr(0, cut).c_str());
 }
 
-std::span<const Library* const> WinHost::Libraries() {
-    static const Library* const libraries[] = {&kCoreLibrary, &kit::KitLibrary()};
-    return libraries;
-}
-
 void* WinHost::CreateCoreWindow(const Record& record, const WindowSettings& settings, std::uint32_t) {
     if (!RegisterCoreClass()) return nullptr;
     const int width = record.rect.width, height = record.rect.height;
@@ -101,10 +94,15 @@ void* WinHost::CreateCoreWindow(const Record& record, const WindowSettings& sett
     auto core = std::make_unique<CoreWindow>();
     core->settings = &settings;
     const std::wstring title = Wide(settings.title);
+    // Emptied at WM_NCCREATE; still full only when the window never got that far.
     HWND hwnd = CreateWindowExW(settings.topmost ? WS_EX_TOPMOST : 0, kClassName, title.c_str(), style, at.x, at.y,
-                                width, height, nullptr, nullptr, GetModuleHandleW(nullptr), core.get());
+                                width, height, nullptr, nullptr, GetModuleHandleW(nullptr), &core);
     if (!hwnd) return nullptr;
-    CoreWindow* owned = core.release();  // freed at WM_NCDESTROY
+    CoreWindow* owned = Of(hwnd);
+    if (!owned) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
 
     RECT r{};
     GetWindowRect(hwnd, &r);
@@ -164,7 +162,12 @@ int WinHost::RunPump() {
 void WinHost::PostQuit(int code) { PostQuitMessage(code); }
 
 void WinHost::ShowFatalBox(const char* gbk_text) {
-    MessageBoxW(nullptr, Wide(gbk_text).c_str(), Wide(kErrorTitle).c_str(), MB_ICONERROR);
+    // Converted on the stack: this box also reports a heap that is exhausted.
+    wchar_t text[FatalBoxText::kCapacity];
+    wchar_t title[sizeof kErrorTitle];
+    WideInto(gbk_text ? gbk_text : "", text);
+    WideInto(kErrorTitle, title);
+    MessageBoxW(nullptr, text, title, MB_ICONERROR);
 }
 
 void WinHost::EndProcess(int code) { ExitProcess(static_cast<UINT>(code)); }

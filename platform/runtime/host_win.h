@@ -10,7 +10,6 @@ namespace rt::win {
 class WinHost : public Host {
 public:
     void InitProcess() override;
-    std::span<const Library* const> Libraries() override;
     void* CreateCoreWindow(const Record& record, const WindowSettings& settings, std::uint32_t window_id) override;
     void ShowCoreWindow(void* window) override;
     bool CoreWindowExists(void* window) override;

@@ -21,6 +21,9 @@ namespace {
 constexpr REGSAM kReadAccess = KEY_READ | KEY_WOW64_32KEY;
 #else
 constexpr REGSAM kReadAccess = KEY_READ;
+// Pinned: the shipped exe asks with KEY_READ alone, no view flag, as said above.
+static_assert(kReadAccess == KEY_READ && (kReadAccess & (KEY_WOW64_32KEY | KEY_WOW64_64KEY)) == 0,
+              "the 32-bit exe reads with KEY_READ alone");
 #endif
 
 // A character that GBK cannot hold would come out as '?' (or, with best fit, as a look-alike),

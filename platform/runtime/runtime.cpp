@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
+#include <new>
+#include <thread>
 #include <vector>
 
 namespace rt {
@@ -24,6 +25,7 @@ constexpr const char kErrBadEventUnit[] =  // 引发事件的窗口组件无效
 constexpr const char kErrWindowNotLoaded[] =  // 未载入欲访问窗口组件所在的窗口
     "\xCE\xB4\xD4\xD8\xC8\xEB\xD3\xFB\xB7\xC3\xCE\xCA\xB4\xB0\xBF\xDA\xD7\xE9\xBC\xFE\xCB\xF9"
     "\xD4\xDA\xB5\xC4\xB4\xB0\xBF\xDA";
+constexpr const char kErrOutOfMemory[] = "\xC4\xDA\xB4\xE6\xB2\xBB\xD7\xE3";  // 内存不足
 constexpr const char kErrUnitWindowGone[] =  // 指定窗口尚未载入
     "\xD6\xB8\xB6\xA8\xB4\xB0\xBF\xDA\xC9\xD0\xCE\xB4\xD4\xD8\xC8\xEB";
 
@@ -48,7 +50,9 @@ struct State {
     bool suspended_for_good = false;
     bool loop_entered = false;
     bool ended = false;
+    bool in_fatal = false;
     int quit_code = 0;
+    std::thread::id thread;  // the run time's own: the one that initialised it
     EventSource source;
 };
 
@@ -122,6 +126,14 @@ void SendLibraries(int code) {
         if (lib && lib->notify) lib->notify(code, &NotifyEntryPoint);
 }
 
+// A failed `new` on the run time's thread ends in the fatal box, wherever it happens: inside
+// a window procedure a std::bad_alloc would have nowhere sound to go. Other threads (a
+// picture decoder) keep the standard behaviour and deal with the failure themselves.
+void OnNewFailed() {
+    if (std::this_thread::get_id() != S().thread) throw std::bad_alloc();
+    OutOfMemory();
+}
+
 void ReleaseWindows() {
     // Released one by one: destroying a core window reports back through OnCoreWindowGone.
     while (!S().windows.empty()) {
@@ -132,7 +144,12 @@ void ReleaseWindows() {
     }
 }
 
+constexpr UnitKind kCoreKinds[] = {{1, "window", true, {}, nullptr}};
+
 }  // namespace
+
+// 系统核心支持库
+constinit const Library kCoreLibrary{"\xCF\xB5\xCD\xB3\xBA\xCB\xD0\xC4\xD6\xA7\xB3\xD6\xBF\xE2", kCoreKinds, nullptr};
 
 void Attach(Host& host, const ProgramDeclaration& program) {
     S() = State{};
@@ -142,13 +159,15 @@ void Attach(Host& host, const ProgramDeclaration& program) {
 
 void InitializeRunTime() {
     State& s = S();
+    s.thread = std::this_thread::get_id();
+    std::set_new_handler(&OnNewFailed);
     s.host->InitProcess();
     s.libraries.clear();
-    for (const char* name : s.program->libraries) {
-        const Library* found = nullptr;
-        for (const Library* lib : s.host->Libraries())
-            if (std::strcmp(lib->name, name) == 0) found = lib;
-        s.libraries.push_back(found);
+    // A library under another name than the declaration's is not the one the program was
+    // made with: its kinds are then missing, and loading a window that uses them fails.
+    for (const DeclaredLibrary& d : s.program->libraries) {
+        const bool same = d.name && d.library && d.library->name && std::strcmp(d.library->name, d.name) == 0;
+        s.libraries.push_back(same ? d.library : nullptr);
     }
     SendLibraries(kNotifyStart);
     for (const WindowDescription* d : s.program->windows)
@@ -292,18 +311,55 @@ int EndProgram() {
     return s.quit_code;
 }
 
-Text FatalText(int number, const char* message) {
-    std::string t = "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n\r\n";  // 运行时出错!
-    if (number != 0) t += "\xB4\xED\xCE\xF3\xB4\xFA\xC2\xEB\xA3\xBA" + std::to_string(number) + "\r\n\r\n";  // 错误代码：
-    if (message && *message) t += std::string("\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA") + message + "\r\n";  // 错误信息：
-    return Text::copy(t);
+void FatalBoxText::Append(const char* text, std::size_t reserve) {
+    const std::size_t limit = kCapacity - 1 > reserve ? kCapacity - 1 - reserve : 0;
+    for (const char* p = text; p && *p;) {
+        const std::size_t n = static_cast<unsigned char>(*p) >= 0x80 && p[1] ? 2 : 1;
+        if (size_ + n > limit) break;
+        for (std::size_t i = 0; i < n; ++i) bytes_[size_++] = *p++;
+    }
+    bytes_[size_] = '\0';
+}
+
+FatalBoxText FatalText(int number, const char* message) {
+    FatalBoxText t;
+    t.Append("\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n\r\n");  // 运行时出错!
+    if (number != 0) {
+        // The number in decimal, written backwards into a buffer of its own.
+        char digits[16];
+        char* at = digits + sizeof digits;
+        *--at = '\0';
+        const bool negative = number < 0;
+        auto magnitude = negative ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+        do {
+            *--at = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (negative) *--at = '-';
+        t.Append("\xB4\xED\xCE\xF3\xB4\xFA\xC2\xEB\xA3\xBA");  // 错误代码：
+        t.Append(at);
+        t.Append("\r\n\r\n");
+    }
+    if (message && *message) {
+        t.Append("\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA");  // 错误信息：
+        t.Append(message, 2);
+        t.Append("\r\n");
+    }
+    return t;
 }
 
 void Fatal(int number, const char* message) {
     State& s = S();
     s.suspended_for_good = true;
+    if (s.in_fatal) {
+        // Met again on the way out (the heap, while the box is open or the program ends):
+        // one box is enough, and nothing here can be trusted to finish.
+        s.host->EndProcess(-1);
+        std::abort();
+    }
+    s.in_fatal = true;
     {
-        Text text = FatalText(number, message);
+        const FatalBoxText text = FatalText(number, message);
         s.host->ShowFatalBox(text.get());
     }
     s.end_routines.clear();
@@ -311,6 +367,8 @@ void Fatal(int number, const char* message) {
     s.host->EndProcess(-1);
     std::abort();  // a host's EndProcess never returns
 }
+
+void OutOfMemory() { Fatal(0, kErrOutOfMemory); }
 
 std::intptr_t NotifyEntryPoint(int code, void* arg) {
     if (code == kNotifyRaiseEvent && arg) return DispatchEvent(*static_cast<EventRecord*>(arg)) ? 1 : 0;

@@ -16,8 +16,6 @@ public:
     virtual ~Host() = default;
     // OLE, the current directory: what the process needs before any window exists.
     virtual void InitProcess() {}
-    // The libraries this platform offers; the program's declaration picks them by name.
-    virtual std::span<const Library* const> Libraries() = 0;
     // Creates the core window, hidden, from its record; null when it cannot be made.
     virtual void* CreateCoreWindow(const Record& record, const WindowSettings& settings,
                                    std::uint32_t window_id) = 0;
@@ -38,6 +36,9 @@ public:
 // Binds the run time to its host and the program's declaration; done by the entry point.
 void Attach(Host& host, const ProgramDeclaration& program);
 
+// The run time's own library: the core window kind, whose windows the host makes.
+extern const Library kCoreLibrary;
+
 void InitializeRunTime();
 void RegisterEndRoutine(Routine routine);
 void LoadStartWindow(std::uint32_t window_id);
@@ -57,9 +58,32 @@ void WriteUnitProperty(std::uint32_t window_id, std::uint32_t unit_id, int prope
 int EndProgram();
 
 // A fatal run-time failure: the error box, the program end without end routines, exit -1.
+// Nothing on the way allocates, so it also serves when the heap is what failed; a failure
+// met on the way (the box open, the program ending) ends the process at once, with -1.
 [[noreturn]] void Fatal(int number, const char* message);
+// The fatal failure of an allocation that cannot be met. Once the run time is initialised,
+// a failed `new` on its thread comes here too, rather than throwing through a window
+// procedure; on any other thread `new` still throws std::bad_alloc.
+[[noreturn]] void OutOfMemory();
+
+// The fatal box's text, held in place rather than on the heap. A message too long for it is
+// cut at a character boundary; the run time's own messages are all far shorter.
+class FatalBoxText {
+public:
+    static constexpr std::size_t kCapacity = 512;  // bytes, the NUL included
+
+    const char* get() const { return bytes_; }
+    std::size_t size() const { return size_; }
+    // Appends what fits, keeping `reserve` bytes free and never splitting a GBK character.
+    void Append(const char* text, std::size_t reserve = 0);
+
+private:
+    char bytes_[kCapacity] = {};
+    std::size_t size_ = 0;
+};
+
 // The text of the fatal box for an error number and message.
-Text FatalText(int number, const char* message);
+FatalBoxText FatalText(int number, const char* message);
 
 // The entry through which libraries reach the run time (raise-event requests).
 std::intptr_t NotifyEntryPoint(int code, void* arg);

@@ -129,9 +129,16 @@ struct WindowSettings {
     const char* help_file = "";
 };
 
+// A library as the program's declaration hands it over: the name the program was made with
+// (GBK) and the library itself. The run time takes the library only under its own name.
+struct DeclaredLibrary {
+    const char* name;
+    const Library* library;
+};
+
 // The program's declaration of itself to the run time.
 struct ProgramDeclaration {
-    std::span<const char* const> libraries;  // names, in order
+    std::span<const DeclaredLibrary> libraries;  // in order; a record's LibraryId indexes it
     std::span<const WindowDescription* const> windows;
 };
 

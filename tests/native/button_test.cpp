@@ -105,13 +105,22 @@ TEST(Button, LookAndClicksFollowTheMouse) {
             EXPECT_EQ(Describe(kit::CaptionBox(settings, state, rect.width, rect.height)), kNormalBox) << seq.name;
             for (std::size_t i = 0; i < seq.steps.size(); ++i) {
                 const Step& s = seq.steps[i];
+                const int picture_before = kit::PictureEntry(settings, state);
+                int picture_at_click = -1;
                 bool clicked = false;
                 for (const kit::ElementEvent& e : router.Route({s.kind, {}, s.held}, s.under)) {
                     if (e.element != kButton) continue;
-                    if (e.kind == kit::ElementEventKind::Click) clicked = true;
+                    if (e.kind == kit::ElementEventKind::Click) {
+                        clicked = true;
+                        picture_at_click = kit::PictureEntry(settings, state);
+                    }
                     state = kit::Next(state, e.kind);
                 }
                 const std::string where = std::string(seq.name) + ", step " + std::to_string(i + 1);
+                // The click's handler runs before the release changes the look.
+                if (clicked) {
+                    EXPECT_EQ(picture_at_click, picture_before) << where;
+                }
                 EXPECT_EQ(kit::PictureEntry(settings, state), s.picture) << where;
                 EXPECT_EQ(Describe(kit::CaptionBox(settings, state, rect.width, rect.height)), s.caption) << where;
                 EXPECT_EQ(clicked, s.click) << where;

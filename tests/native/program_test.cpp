@@ -23,6 +23,14 @@ TEST(Program, StartFillsThePathLabelBeforeTheWindowShowsAndEndsWithZero) {
         if (c.registry) fake::TheWorld().registry["Software\\Tencent\\LOL\\InstallPath"] = c.registry;
         fake::FakeHost host;
         std::string label_seen;
+        const std::string never = "(never shown)";
+        g_label_at_show = never;
+        host.on_show = [&] {  // the first showing only
+            if (g_label_at_show != never) return;
+            rt::Text t = std::get<rt::Text>(
+                rt::ReadUnitProperty(switcher::kMainWindow, switcher::kPathLabel, 8, -1));
+            g_label_at_show = std::string(t.view());
+        };
         host.script = {[&] {
             rt::Text t = std::get<rt::Text>(
                 rt::ReadUnitProperty(switcher::kMainWindow, switcher::kPathLabel, 8, -1));
@@ -32,6 +40,7 @@ TEST(Program, StartFillsThePathLabelBeforeTheWindowShowsAndEndsWithZero) {
         rt::Attach(host, switcher::kProgram);
         EXPECT_EQ(switcher::StartProgram(), 0);
         EXPECT_EQ(rt::EndProgram(), 0);
+        EXPECT_EQ(g_label_at_show, c.label);
         EXPECT_EQ(label_seen, c.label);
         EXPECT_EQ(host.log, (std::vector<std::string>{"create window", "show", "destroy"}));
         EXPECT_EQ(rt::LiveBlocks(), live);

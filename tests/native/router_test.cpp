@@ -48,6 +48,26 @@ TEST(Router, ClickRuleSequences) {
     }
 }
 
+// The release that clicks gives the click first and its own release after it, so the
+// element still looks pressed while the click's handler runs.
+TEST(Router, AClickingReleaseGivesTheClickBeforeTheRelease) {
+    using K = kit::ElementEventKind;
+    kit::Router r;
+    r.Route({MouseKind::LeftDown, {}}, 0);
+    const std::vector<kit::ElementEvent> up = r.Route({MouseKind::LeftUp, {}}, 0);
+    ASSERT_EQ(up.size(), 2u);
+    EXPECT_EQ(up[0].element, 0);
+    EXPECT_EQ(up[0].kind, K::Click);
+    EXPECT_EQ(up[1].element, 0);
+    EXPECT_EQ(up[1].kind, K::Up);
+    // A release that does not click is the release alone.
+    r.Route({MouseKind::LeftDown, {}}, 1);
+    const std::vector<kit::ElementEvent> elsewhere = r.Route({MouseKind::LeftUp, {}}, 0);
+    ASSERT_FALSE(elsewhere.empty());
+    EXPECT_EQ(elsewhere.back().kind, K::Up);
+    for (const kit::ElementEvent& e : elsewhere) EXPECT_NE(e.kind, K::Click);
+}
+
 TEST(Router, EnterAndLeaveFollowThePointer) {
     kit::Router r;
     using K = kit::ElementEventKind;

@@ -2,10 +2,13 @@
 // cases, the event suspension, end routines and the copy semantics of unit properties.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fake/fake_host.h"
+#include "platform/kit/library.h"
 #include "platform/kit/settings.h"
 #include "platform/runtime/runtime.h"
 
@@ -40,8 +43,10 @@ constexpr rt::Record kRecords[] = {
 };
 constexpr rt::WindowDescription kWindow{0x52010001, kRecords};
 const rt::WindowDescription* const kWindows[] = {&kWindow};
-constexpr const char* kLibs[] = {"\xCF\xB5\xCD\xB3\xBA\xCB\xD0\xC4\xD6\xA7\xB3\xD6\xBF\xE2",
-                                 "EX_UI\xBD\xE7\xC3\xE6\xBF\xE2"};
+constexpr rt::DeclaredLibrary kLibs[] = {
+    {"\xCF\xB5\xCD\xB3\xBA\xCB\xD0\xC4\xD6\xA7\xB3\xD6\xBF\xE2", &rt::kCoreLibrary},  // 系统核心支持库
+    {"EX_UI\xBD\xE7\xC3\xE6\xBF\xE2", &kit::kKitLibrary},                              // EX_UI界面库
+};
 const rt::ProgramDeclaration kProgram{kLibs, kWindows};
 
 // A kind unknown to its library.
@@ -56,6 +61,10 @@ const rt::ProgramDeclaration kBadProgram{kLibs, kBadWindows};
 constexpr rt::WindowDescription kEmptyWindow{0x52010001, {}};
 const rt::WindowDescription* const kEmptyWindows[] = {&kEmptyWindow};
 const rt::ProgramDeclaration kUnreadableProgram{kLibs, kEmptyWindows};
+
+// The kit handed over under a name that is not its own.
+constexpr rt::DeclaredLibrary kMisnamedLibs[] = {kLibs[0], {"EX_UI", &kit::kKitLibrary}};
+const rt::ProgramDeclaration kMisnamedProgram{kMisnamedLibs, kWindows};
 
 class RuntimeTest : public ::testing::Test {
 protected:
@@ -173,6 +182,16 @@ TEST_F(RuntimeTest, MissingDescriptionOrFailedWindowIsFatal) {
     EXPECT_EQ(ExpectEnd([] { rt::LoadStartWindow(0x52010001); }), -1);
 }
 
+TEST_F(RuntimeTest, ALibraryUnderAnotherNameIsNotTakenAndItsUnitsCannotLoad) {
+    fake::FakeHost h;
+    rt::Attach(h, kMisnamedProgram);
+    rt::InitializeRunTime();
+    EXPECT_EQ(ExpectEnd([] { rt::LoadStartWindow(0x52010001); }), -1);
+    ASSERT_EQ(h.fatal_boxes.size(), 1u);
+    EXPECT_EQ(h.fatal_boxes[0], FatalMessage("\xD4\xD8\xC8\xEB\xC6\xF4\xB6\xAF\xB4\xB0\xBF\xDA\xCA\xA7\xB0\xDC"));
+    EXPECT_TRUE(fake::FakeHost::Created().empty());
+}
+
 TEST_F(RuntimeTest, UnreadableDescriptionsAreFatalAtInitialisation) {
     fake::FakeHost h;
     rt::Attach(h, kUnreadableProgram);
@@ -183,11 +202,68 @@ TEST_F(RuntimeTest, UnreadableDescriptionsAreFatalAtInitialisation) {
 
 TEST_F(RuntimeTest, NoHandlerRunsAfterAFatalError) {
     Load();
+    // A click that reaches the window behind the open box is dispatched by the box's loop.
+    bool dispatched_while_open = true;
+    host.while_fatal_box_open = [&] {
+        g_calls.clear();
+        rt::EventRecord click{0x52010001, 0x30, 0};
+        dispatched_while_open = rt::DispatchEvent(click);
+    };
     rt::EventRecord bad{0x52010001, 0x77, 0};
-    ExpectEnd([&] { rt::DispatchEvent(bad); });
-    g_calls.clear();
+    EXPECT_EQ(ExpectEnd([&] { rt::DispatchEvent(bad); }), -1);
+    EXPECT_EQ(host.fatal_boxes.size(), 1u);
+    EXPECT_FALSE(dispatched_while_open);
+    EXPECT_TRUE(g_calls.empty());
     rt::EventRecord click{0x52010001, 0x30, 0};
     EXPECT_FALSE(rt::DispatchEvent(click));
+    EXPECT_TRUE(g_calls.empty());
+}
+
+// A second failure while the fatal box is open (the heap again, from a paint in the box's
+// loop) ends the process at once: one box, no end routine, exit -1.
+TEST_F(RuntimeTest, AFatalErrorMetWhileTheBoxIsOpenEndsTheProcessWithOneBox) {
+    rt::InitializeRunTime();
+    rt::RegisterEndRoutine(&End1);
+    rt::LoadStartWindow(0x52010001);
+    int inner = 0;
+    host.while_fatal_box_open = [&] {
+        ++inner;
+        rt::OutOfMemory();
+    };
+    EXPECT_EQ(ExpectEnd([] { rt::Fatal(0, "first"); }), -1);
+    EXPECT_EQ(inner, 1);
+    ASSERT_EQ(host.fatal_boxes.size(), 1u);
+    EXPECT_EQ(host.fatal_boxes[0], FatalMessage("first"));
+    EXPECT_EQ(g_calls, std::vector<std::string>{"created"});  // End1 never ran
+}
+
+// What `new` does when it cannot be met, once the run time is initialised: on the run time's
+// thread the fatal box with "内存不足" and exit -1, without end routines; on another thread
+// the standard std::bad_alloc, with no box.
+TEST_F(RuntimeTest, AFailedNewIsFatalOnTheRunTimesThreadAndThrowsElsewhere) {
+    Load();
+    rt::RegisterEndRoutine(&End1);
+    const std::new_handler on_failure = std::get_new_handler();
+    ASSERT_NE(on_failure, nullptr);
+
+    bool threw = false;
+    std::thread worker([&] {
+        try {
+            on_failure();
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(threw);
+    EXPECT_TRUE(host.fatal_boxes.empty());
+
+    g_calls.clear();
+    EXPECT_EQ(ExpectEnd([&] { on_failure(); }), -1);
+    ASSERT_EQ(host.fatal_boxes.size(), 1u);
+    EXPECT_EQ(host.fatal_boxes[0],
+              std::string("\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n\r\n\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA") +
+                  "\xC4\xDA\xB4\xE6\xB2\xBB\xD7\xE3\r\n");  // 运行时出错!  错误信息：内存不足
     EXPECT_TRUE(g_calls.empty());
 }
 
@@ -239,6 +315,32 @@ TEST_F(RuntimeTest, FatalTextCarriesNumberAndMessage) {
               "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n\r\n\xB4\xED\xCE\xF3\xB4\xFA\xC2\xEB\xA3\xBA" "7\r\n\r\n"
               "\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBAm\r\n");
     EXPECT_EQ(std::string(rt::FatalText(0, "").get()), "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n\r\n");
+    EXPECT_EQ(std::string(rt::FatalText(0, nullptr).get()), "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n\r\n");
+    const std::string code = "\xB4\xED\xCE\xF3\xB4\xFA\xC2\xEB\xA3\xBA";  // 错误代码：
+    struct Case { int number; const char* decimal; };
+    for (const Case& c : {Case{-1, "-1"}, Case{10, "10"}, Case{2147483647, "2147483647"},
+                          Case{-2147483647 - 1, "-2147483648"}}) {
+        const std::string text = rt::FatalText(c.number, "").get();
+        EXPECT_EQ(text.substr(text.find(code)), code + c.decimal + "\r\n\r\n") << c.number;
+    }
+}
+
+// A message longer than the box's buffer is cut before a whole character, and the text still
+// ends its line.
+TEST_F(RuntimeTest, AnOverlongFatalMessageIsCutAtACharacter) {
+    std::string message = "x";
+    while (message.size() < 2 * rt::FatalBoxText::kCapacity) message += "\xC4\xDA";  // 内
+    const rt::FatalBoxText text = rt::FatalText(0, message.c_str());
+    const std::string_view got(text.get());
+    EXPECT_EQ(got.size(), text.size());
+    EXPECT_LT(got.size(), rt::FatalBoxText::kCapacity);
+    EXPECT_GE(got.size(), rt::FatalBoxText::kCapacity - 3);
+    ASSERT_TRUE(got.ends_with("\r\n"));
+    const std::string_view head = "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n\r\n\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA";
+    ASSERT_TRUE(got.starts_with(head));
+    const std::string_view kept = got.substr(head.size(), got.size() - head.size() - 2);
+    EXPECT_EQ(kept, std::string_view(message).substr(0, kept.size()));
+    EXPECT_EQ(kept.size() % 2, 1u);  // "x" and whole double-byte characters only
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // The skin element on the real window, loaded in-process under Wine: what the frameless
 // window answers Windows, its region, units clipped below the caption band, the caption
-// buttons' commands, and how often the window repaints idle and under a moving pointer.
+// buttons' commands and the element's caption-button event, the window's destruction, and
+// how often the window repaints idle and under a moving pointer.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
+#include "platform/kit/library.h"
 #include "platform/kit/surface_win.h"
 #include "platform/runtime/runtime.h"
 #include "switcher/ids.h"
 #include "switcher/program.h"
+#include "switcher/window/main_window.h"
 #include "tests/wine/support/support_win.h"
 
 namespace {
@@ -208,6 +213,139 @@ TEST_F(SkinTest, RepaintsNoneWhileIdleAndAtMostFiftyASecondUnderAMovingPointer) 
     EXPECT_GT(moving, 10ul) << "the moving pointer changed nothing on the window";
     // At most one repaint per 20 ms tick.
     EXPECT_LE(moving, static_cast<unsigned long>(moving_seconds * 50) + 1);
+}
+
+// ---- what the element raises, and its window's end -------------------------------------------
+
+// Stands between the kit and the run time's entry: every record the kit raises is kept, with
+// the run time's answer (whether a handler ran), then passed on unchanged.
+rt::NotifyEntry g_run_time_entry = nullptr;
+std::vector<rt::EventRecord> g_raised;
+std::vector<std::intptr_t> g_answers;
+
+std::intptr_t SpyEntry(int code, void* arg) {
+    if (code == rt::kNotifyRaiseEvent && arg) g_raised.push_back(*static_cast<const rt::EventRecord*>(arg));
+    const std::intptr_t answer = g_run_time_entry(code, arg);
+    if (code == rt::kNotifyRaiseEvent) g_answers.push_back(answer);
+    return answer;
+}
+
+std::intptr_t SpyNotify(int code, rt::NotifyEntry entry) {
+    g_run_time_entry = entry;
+    return kit::kKitLibrary.notify(code, &SpyEntry);
+}
+
+// What runs when the run time raises the window's event 2 (it is being destroyed).
+std::function<void()> g_on_destroying;
+void Destroying() {
+    if (g_on_destroying) g_on_destroying();
+}
+const rt::Binding kDestroying[] = {{2, &Destroying}};
+
+// The program's own description, its units unbound as ever, with the kit seen through the spy
+// and a handler on the window's destruction event.
+struct ObservedProgram {
+    ObservedProgram()
+        : records(switcher::kMainWindowDescription.records.begin(), switcher::kMainWindowDescription.records.end()) {
+        for (rt::Record& r : records)
+            if (r.id == switcher::kWindowRecord) r.bindings = kDestroying;
+        description = {switcher::kMainWindow, records};
+        windows[0] = &description;
+        libraries[0] = switcher::kProgram.libraries[0];
+        libraries[1] = {switcher::kProgram.libraries[1].name, &spy};
+        program = {libraries, windows};
+    }
+    rt::Library spy{kit::kKitLibrary.name, kit::kKitLibrary.kinds, &SpyNotify};
+    std::vector<rt::Record> records;
+    rt::WindowDescription description{};
+    const rt::WindowDescription* windows[1]{};
+    rt::DeclaredLibrary libraries[2]{};
+    rt::ProgramDeclaration program{};
+};
+
+class SkinEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_raised.clear();
+        g_answers.clear();
+        hwnd = LoadProgram(host, observed.program);
+        ASSERT_NE(hwnd, nullptr);
+        Pump(100);
+    }
+    void TearDown() override {
+        g_on_destroying = nullptr;
+        testing_support::EndProgram();
+    }
+    // The records the skin element raised, as "event:arguments".
+    std::vector<std::string> SkinEvents() const {
+        std::vector<std::string> out;
+        for (const rt::EventRecord& r : g_raised) {
+            if (r.unit_id != switcher::kSkinUnit) continue;
+            EXPECT_EQ(r.window_id, switcher::kMainWindow);
+            std::string e = std::to_string(r.event) + ":";
+            for (int i = 0; i < r.arg_count; ++i) e += (i ? "," : "") + std::to_string(r.args[i]);
+            out.push_back(e);
+        }
+        return out;
+    }
+    ObservedProgram observed;
+    TestHost host;
+    HWND hwnd = nullptr;
+};
+
+// Each caption button's click raises the element's event 0 with the button's index, through
+// the run time's dispatch, where nothing is bound to it: no handler runs, and the only change
+// is the button's own command.
+TEST_F(SkinEventsTest, EachCaptionButtonRaisesTheCaptionButtonEventWithItsIndex) {
+    PostClick(hwnd, 319, 11);  // the drop-down arrow
+    Pump(300);
+    EXPECT_EQ(SkinEvents(), std::vector<std::string>{"0:0"});
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    EXPECT_FALSE(IsIconic(hwnd));
+
+    PostClick(hwnd, 346, 11);  // minimise
+    Pump(300);
+    EXPECT_EQ(SkinEvents(), (std::vector<std::string>{"0:0", "0:1"}));
+    EXPECT_TRUE(IsIconic(hwnd));
+    ShowWindow(hwnd, SW_RESTORE);
+    Pump(100);
+
+    PostClick(hwnd, 373, 11);  // close
+    Pump(300);
+    EXPECT_EQ(SkinEvents(), (std::vector<std::string>{"0:0", "0:1", "0:2"}));
+    EXPECT_FALSE(IsWindow(hwnd));
+
+    ASSERT_EQ(g_answers.size(), g_raised.size());
+    for (std::size_t i = 0; i < g_raised.size(); ++i) {
+        if (g_raised[i].unit_id == switcher::kSkinUnit) {
+            EXPECT_EQ(g_answers[i], 0) << "a handler ran for record " << i;
+        }
+    }
+    EXPECT_TRUE(host.fatal_boxes.empty());
+}
+
+// While the window is destroyed it is off the screen, and the element draws nothing more,
+// even when a handler of the destruction event runs a message loop with the window flagged.
+TEST_F(SkinEventsTest, TheDestroyedWindowIsHiddenAndNoLongerDrawn) {
+    kit::Surface* surface = kit::Surface::Of(hwnd);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_TRUE(IsWindowVisible(hwnd));
+    bool ran = false, visible = true;
+    unsigned long repaints = 0;
+    g_on_destroying = [&] {
+        ran = true;
+        visible = IsWindowVisible(hwnd) != FALSE;
+        const unsigned long before = surface->repaints();
+        surface->Invalidate();
+        Pump(150);
+        repaints = surface->repaints() - before;
+    };
+    DestroyWindow(hwnd);
+    Pump(50);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(visible);
+    EXPECT_EQ(repaints, 0ul);
+    EXPECT_FALSE(IsWindow(hwnd));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // showing, the click rule on real mouse messages, Esc, the close and the fatal load failure.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/runtime/runtime.h"
@@ -22,8 +25,15 @@ void Created() {
     ++g_created;
     g_visible_at_created = IsWindowVisible(MainWindow()) != FALSE;
     switcher::OnWindowCreated();
+    g_label_at_created = PathLabelText();
 }
-void UseOld() { ++g_use_old; }
+// What the next click on "使用旧版界面" does besides counting, as a handler would.
+std::function<void()> g_on_use_old;
+
+void UseOld() {
+    ++g_use_old;
+    if (g_on_use_old) g_on_use_old();
+}
 void Restore() { ++g_restore; }
 void End() { ++g_end; }
 
@@ -116,6 +126,47 @@ TEST_F(WindowTest, ClickRuleOnRealMouseMessages) {
     }
 }
 
+// The click's handler runs before the button takes its release: while the handler's box is
+// open (here: its message loop, which repaints the window) the button still looks pressed,
+// and it turns hot only once the handler has returned.
+TEST_F(WindowTest, AClickedButtonLooksPressedWhileItsHandlerRuns) {
+    const int x = 104, y = 350;  // the centre of "使用旧版界面"
+    auto look = [&] {  // below the caption, inside the button's border
+        HDC dc = GetDC(hwnd);
+        const COLORREF c = GetPixel(dc, 48, 361);
+        ReleaseDC(hwnd, dc);
+        return c;
+    };
+    PostMouse(hwnd, WM_MOUSEMOVE, x, y);
+    PostMouse(hwnd, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    Pump(100);
+    const COLORREF pressed = look();
+    COLORREF during = CLR_INVALID;
+    g_on_use_old = [&] {
+        Pump(100);
+        during = look();
+    };
+    PostMouse(hwnd, WM_LBUTTONUP, x, y);
+    Pump(20);
+    g_on_use_old = nullptr;
+    Pump(100);
+    EXPECT_EQ(g_use_old, 1);
+    EXPECT_EQ(during, pressed) << std::hex << during << " " << pressed;
+    EXPECT_NE(look(), pressed);  // hot, now that the handler has returned
+}
+
+// A handler may end the window, and the button with it: the release after the click is then
+// never delivered.
+TEST_F(WindowTest, AClickHandlerMayEndTheWindow) {
+    g_on_use_old = [&] { DestroyWindow(hwnd); };
+    PostClick(hwnd, 104, 350);
+    Pump(60);
+    g_on_use_old = nullptr;
+    EXPECT_EQ(g_use_old, 1);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_TRUE(host.fatal_boxes.empty());
+}
+
 TEST_F(WindowTest, ShiftCtrlOrAltEscLeaveTheWindowOpen) {
     for (int modifier : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
         BYTE keys[256]{};
@@ -154,6 +205,60 @@ TEST_F(WindowTest, QuitPostedFromElsewhereEndsTheLoopWithItsCode) {
     EXPECT_EQ(rt::EndProgram(), 7);
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(g_end, 1);
+}
+
+// ---- the path label, filled before the window first shows -----------------------------------
+
+std::string g_label_at_show;
+bool g_shown = false;
+HHOOK g_show_hook = nullptr;
+
+// Reads the label as Windows shows the main window for the first time.
+LRESULT CALLBACK NoteLabelAtShow(int code, WPARAM wp, LPARAM lp) {
+    const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && m->message == WM_SHOWWINDOW && m->wParam && !g_shown) {
+        wchar_t cls[64]{};
+        GetClassNameW(m->hwnd, cls, 64);
+        if (wcscmp(cls, L"TarnoviqRuntimeWindow") == 0) {
+            g_shown = true;
+            g_label_at_show = PathLabelText();
+        }
+    }
+    return CallNextHookEx(g_show_hook, code, wp, lp);
+}
+
+TEST(WindowLoad, ThePathLabelIsFilledBeforeTheWindowFirstShows) {
+    constexpr wchar_t kKey[] = L"Software\\Tencent\\LOL";
+    constexpr wchar_t kPath[] = L"c:\\tarnoviq\\window test";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    const LONG set = RegSetValueExW(key, L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(kPath), sizeof kPath);
+    ASSERT_EQ(set, ERROR_SUCCESS);
+
+    g_created = 0;
+    g_label_at_created.clear();
+    g_label_at_show.clear();
+    g_shown = false;
+    g_show_hook = SetWindowsHookExW(WH_CALLWNDPROC, &NoteLabelAtShow, nullptr, GetCurrentThreadId());
+    ASSERT_NE(g_show_hook, nullptr);
+    {
+        CountingProgram counting;
+        TestHost host;
+        EXPECT_NE(LoadProgram(host, counting.program), nullptr);
+        UnhookWindowsHookEx(g_show_hook);
+        EndProgram();
+    }
+    RegDeleteValueW(key, L"InstallPath");
+    RegCloseKey(key);
+
+    const std::string expected = "C:\\TARNOVIQ\\WINDOW TEST";
+    EXPECT_EQ(g_created, 1);
+    EXPECT_FALSE(g_visible_at_created);
+    EXPECT_EQ(g_label_at_created, expected);
+    EXPECT_TRUE(g_shown);
+    EXPECT_EQ(g_label_at_show, expected);
 }
 
 TEST(WindowLoad, MissingDescriptionIsFatalWithTheRunTimeBox) {
