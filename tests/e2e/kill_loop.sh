@@ -182,6 +182,7 @@ for button in use_old restore; do
     n=1
     while :; do
       what="$button from $s, kill at change $n"
+      ((n <= 60)) || e2e_fail "$button from $s: more than 60 changes in one switch"
       set_start "$s"
       echo "== $what" >>"$log"
       coproc WATCH { exec "$watcher" "$game" "$n" "$E2E_PID" "$log"; }

@@ -19,8 +19,6 @@
 #include "switcher/texts.h"
 #include "tests/wine/support/support_win.h"
 
-#include <tlhelp32.h>
-
 namespace {
 
 using namespace testing_support;
@@ -81,16 +79,25 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
     return names;
 }
 
-// The id of a process that runs now, other than this one.
-DWORD OtherRunningProcess() {
-    DWORD found = 0;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32W entry{sizeof entry};
-    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry))
-        if (entry.th32ProcessID != 0 && entry.th32ProcessID != GetCurrentProcessId()) found = entry.th32ProcessID;
-    CloseHandle(snapshot);
-    return found;
-}
+// A process that runs while the table does: a copy of this exe, started suspended and ended
+// at the table's end.
+struct LiveProcess {
+    PROCESS_INFORMATION info{};
+    LiveProcess() {
+        wchar_t exe[MAX_PATH]{};
+        GetModuleFileNameW(nullptr, exe, MAX_PATH);
+        STARTUPINFOW si{sizeof si};
+        CreateProcessW(exe, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si, &info);
+    }
+    ~LiveProcess() {
+        if (!info.hProcess) return;
+        TerminateProcess(info.hProcess, 0);
+        WaitForSingleObject(info.hProcess, 5000);
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+    }
+};
+DWORD g_live_process = 0;
 // No process has this id: Windows hands out multiples of four, far below it.
 constexpr DWORD kNoProcess = 4294967281u;
 
@@ -179,7 +186,7 @@ std::vector<std::wstring> Leftovers() {
 std::vector<std::wstring> LookAlikes() {
     return {L"ClientZips.txt.tmp", L"ClientZips.txt.1-2.tmp.bak", L"Other.~tq", L"vosqenta.~tq.bak",
             // an earlier version's write that may still be going on
-            L"ClientZips.txt." + std::to_wstring(OtherRunningProcess()) + L"-1.tmp"};
+            L"ClientZips.txt." + std::to_wstring(g_live_process) + L"-1.tmp"};
 }
 std::vector<std::wstring> With(std::vector<std::wstring> names, const std::vector<std::wstring>& more) {
     names.insert(names.end(), more.begin(), more.end());
@@ -298,6 +305,9 @@ protected:
 };
 
 TEST_F(SwitchingTest, EachSituationLeavesTheRightFilesAndSaysSo) {
+    const LiveProcess live;
+    ASSERT_NE(live.info.dwProcessId, 0u);
+    g_live_process = live.info.dwProcessId;
     const Row rows[] = {
         {"install: both files byte-exact", Button::UseOld, &GameWithClientList, Expect::ExtendedList,
          Expect::Archive, kBoth},
