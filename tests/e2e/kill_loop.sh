@@ -19,6 +19,7 @@ started=$SECONDS
 
 main_title='Tarnoviq还原界面'
 box_title='Tarnoviq提示 :'
+box_pattern='^Tarnoviq提示 :$'  # for xdotool, which takes names as regular expressions
 use_old_x=104 restore_x=296 buttons_y=350
 
 install_dos='C:\tarnoviq-kill-loop'
@@ -56,13 +57,14 @@ close_box() {
 
 button_x() { [[ $1 == use_old ]] && echo "$use_old_x" || echo "$restore_x"; }
 
-# Clicks BUTTON and answers its box; prints the box's "WIDTH HEIGHT".
+# Clicks BUTTON and answers its box; puts the box's "WIDTH HEIGHT" in box_size.
+box_size=''
 switch_and_close() {
   local box w h
   e2e_click "$main" "$(button_x "$1")" "$buttons_y" || e2e_fail "click on $1"
   read -r box w h < <(wait_box) || e2e_fail "no box after $1"
   close_box "$box" "$w" "$h"
-  echo "$w $h"
+  box_size="$w $h"
 }
 
 # ---- the Game folder --------------------------------------------------------------------
@@ -158,9 +160,11 @@ start_program
 # button's "done" box, from one clean switch each.
 declare -A done_size
 printf 'Other.zip\r\n' >"$game/ClientZips.txt"
-done_size[restore]=$(switch_and_close restore)
+switch_and_close restore
+done_size[restore]=$box_size
 cp "$game/ClientZips.txt" "$E2E_OUT/stock.txt"
-done_size[use_old]=$(switch_and_close use_old)
+switch_and_close use_old
+done_size[use_old]=$box_size
 cp "$game/ClientZips.txt" "$E2E_OUT/extended.txt"
 { cat "$E2E_OUT/stock.txt"; printf 'vosqenta.zip\r\n'; } >"$E2E_OUT/stock-and-archive.txt"
 e2e_expect "the extended list: the stock list and vosqenta.zip" same \
@@ -194,7 +198,7 @@ for button in use_old restore; do
       while [[ -z $outcome ]] && ((tries-- > 0)); do
         if [[ $(tail -n1 "$log") == killed ]]; then
           outcome=killed
-        elif box=$(xdotool search --onlyvisible --name "$(_e2e_name_pattern "$box_title")" 2>/dev/null | head -n1) &&
+        elif box=$(xdotool search --onlyvisible --name "$box_pattern" 2>/dev/null | head -n1) &&
           [[ -n $box ]]; then
           outcome=box
         else
@@ -208,7 +212,7 @@ for button in use_old restore; do
         wait "$watch_pid" 2>/dev/null
         read -r box w h < <(wait_box) || e2e_fail "$what: the box went away"
         close_box "$box" "$w" "$h"
-        e2e_log "$button from $s: $((n - 1)) changes, each killed at"
+        e2e_log "$button from $s: killed at each of its $((n - 1)) changes"
         break
       fi
       wait "$watch_pid" 2>/dev/null
@@ -218,8 +222,8 @@ for button in use_old restore; do
       check_after_kill "$button" "$s" "$what"
       # The next switch, by a new copy: it must end as if nothing had happened.
       start_program
-      size=$(switch_and_close "$button")
-      check_after_next_switch "$button" "$what" "$size"
+      switch_and_close "$button"
+      check_after_next_switch "$button" "$what" "$box_size"
       n=$((n + 1))
     done
   done
