@@ -3,6 +3,8 @@
 // there in full. "使用旧版界面" puts the archive in place before the list names it;
 // "恢复官方界面" takes the name out of the list before the archive goes. A step that fails
 // stops the steps that depend on it, and the closing box says which step failed and why.
+// Copies of the program may run side by side, so the file work of a switch is done under a
+// lock that every copy takes, and never while a box is open.
 #include <cstdint>
 #include <utility>
 #include <variant>
@@ -10,6 +12,7 @@
 #include "platform/kit/message_box.h"
 #include "platform/runtime/commands.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/lock.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/texts.h"
 #include "switcher/game_data.h"
@@ -19,6 +22,21 @@
 
 namespace switcher {
 namespace {
+
+// The lock for the file work of a switch. Two switches of one Game folder interleaved could
+// leave a list that names an archive the other one removed. One lock for the tool rather than
+// one per Game folder: a folder has many spellings (letter case, a trailing or doubled
+// backslash, short names, a mapped drive, a junction), and copies that spelled one folder two
+// ways would not exclude each other, while a switch holds the lock only for the milliseconds
+// of its file work, so copies that switch different folders lose nothing by sharing it.
+// "Global\": the registry value that names the install folder is the machine's, so copies in
+// other sessions (another user logged on at the same time) switch the same folder. The
+// number only keeps the name from ever meeting another program's.
+constexpr char kSwitchLockName[] = "Global\\Tarnoviq.InterfaceSwitch.8607160a-2f27-462b-a3aa-38ce8b518f60";
+// A switch that holds the lock longer than this is stuck (a hung network drive, say); the
+// click then ends with the failure box rather than leave the window frozen. The wait lets no
+// messages through, so the window cannot be clicked again meanwhile.
+constexpr std::uint32_t kSwitchLockWaitMs = 5000;
 
 // A fresh copy of the path label's text, owned by the caller; null when the label is empty.
 rt::Text ReadLabel() {
@@ -50,10 +68,13 @@ public:
     explicit Failures(const char* head) : head_(head) {}
     bool any() const { return !text_.null(); }
     const char* text() const { return text_.get(); }
+    // `subject` null: the failure is the switch's own (its lock), not one file's or folder's.
     void Add(const char* subject, std::uint32_t code) {
         if (text_.null()) Append(head_);
-        Append(kLineBreak);
-        Append(subject);
+        if (subject) {
+            Append(kLineBreak);
+            Append(subject);
+        }
         Append(kLineBreak);
         rt::Text reason = rt::ErrorText(code);
         Append(reason.get());
@@ -101,14 +122,34 @@ std::uint32_t RemoveArchive(const char* path) {
     return code == rt::error::kFileNotFound ? rt::error::kNone : code;
 }
 
+// Takes away what writes of the file at the label's path plus the suffix left when their
+// process died; with the lock held, no live write's temporary is among it.
+void RemoveLeftovers(const char* suffix) {
+    rt::Text path = PathTo(suffix);
+    rt::RemoveLeftovers(path.get());
+    rt::FreeBlock(std::move(path));
+}
+
 void Switch(const char* done_text, const char* failed_head, void (*file_work)(Failures&)) {
     if (LabelIsEmpty()) {
         rt::ShowMessageBox(kEmptyPathMessage, 0, kEmptyPathTitle);
         return;
     }
     Failures failures(failed_head);
-    // The Game folder is the game's: a missing one is reported, never made.
-    if (Step(kGameFolderSuffix, &rt::TestFolder, failures)) file_work(failures);
+    {
+        std::uint32_t code = rt::error::kNone;
+        const rt::Lock lock = rt::TakeLock(kSwitchLockName, kSwitchLockWaitMs, code);
+        if (!lock) {
+            // Another copy kept it for the whole wait, or Windows would not give it: nothing
+            // has been touched, and the box says why.
+            failures.Add(nullptr, code);
+        } else if (Step(kGameFolderSuffix, &rt::TestFolder, failures)) {
+            // The Game folder is the game's: a missing one is reported, never made.
+            RemoveLeftovers(kArchiveSuffix);
+            RemoveLeftovers(kListSuffix);
+            file_work(failures);
+        }
+    }  // the lock goes before the box: a copy waiting for it must not wait for the user
     kit::exui_xinxikuangEX_qitamingling(failures.any() ? failures.text() : done_text, 0, kClosingTitle);
     failures.Free();
 }

@@ -1,11 +1,13 @@
 // The file commands and the kit's message box over an in-memory disk. Each command takes the
-// same steps as its Windows form (temporary file, write, flush, move), so a failure injected at
-// any step leaves the disk the way the real one would be left.
+// same steps as its Windows form (temporary file, write, flush, move), with the same names, so
+// a failure injected at any step leaves the disk the way the real one would be left.
 #include "platform/fake/fake_files.h"
 
+#include "platform/fake/fake_lock.h"
 #include "platform/kit/message_box.h"
 #include "platform/runtime/blocks.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/temporary_names.h"
 
 namespace fake {
 namespace {
@@ -14,6 +16,22 @@ std::string ParentOf(const std::string& normal_path) {
     const std::size_t cut = normal_path.rfind('\\');
     return cut == std::string::npos ? std::string() : normal_path.substr(0, cut);
 }
+
+// Where the name starts in a path (after its last backslash).
+std::size_t NameStart(std::string_view path) {
+    const std::size_t cut = path.rfind('\\');
+    return cut == std::string_view::npos ? 0 : cut + 1;
+}
+
+// The path's length as Windows counts it: a double-byte GBK character is one.
+std::size_t Characters(std::string_view path) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < path.size(); ++i, ++n)
+        if (static_cast<unsigned char>(path[i]) >= 0x80 && i + 1 < path.size()) ++i;
+    return n;
+}
+
+bool TooLong(std::string_view path) { return Characters(path) > kLongestPath; }
 
 // Logs one operation; gives the injected failure when it is this one's turn, else 0.
 std::uint32_t Begin(Disk& disk, const char* kind, const char* path) {
@@ -87,10 +105,17 @@ namespace rt {
 
 std::uint32_t WriteToFile(const char* path, ByteView data) {
     fake::Disk& disk = fake::TheDisk();
-    const std::string target = fake::Normal(path ? path : "");
-    const std::string temp = target + ".~tmp";
+    const std::string given = path ? path : "";
+    const std::string target = fake::Normal(given);
+    const std::size_t start = fake::NameStart(given);
+    const std::string temp_name = TemporaryName(std::string_view(given).substr(start));
     if (std::uint32_t code = fake::Begin(disk, "create", path)) return code;
-    if (!disk.folders.count(fake::ParentOf(target))) return error::kPathNotFound;
+    if (temp_name.empty()) return error::kInvalidName;
+    const std::string temp_given = given.substr(0, start) + temp_name;
+    const std::string temp = fake::Normal(temp_given);
+    if (fake::TooLong(temp_given) || !disk.folders.count(fake::ParentOf(target))) return error::kPathNotFound;
+    // Made anew, or a leftover of a process that died made empty again.
+    if (std::uint32_t code = fake::Refusal(disk, temp)) return code;
     disk.files[temp] = {};
     fake::Changed(disk);
 
@@ -109,6 +134,7 @@ std::uint32_t WriteToFile(const char* path, ByteView data) {
     fake::Changed(disk);
     if (std::uint32_t code = fake::Begin(disk, "flush", path)) return give_up(code);
     if (std::uint32_t code = fake::Begin(disk, "move", path)) return give_up(code);
+    if (fake::TooLong(given)) return give_up(error::kPathNotFound);
     if (std::uint32_t code = fake::Refusal(disk, target)) return give_up(code);
     disk.files[target] = fake::File{disk.files[temp].bytes};
     disk.files.erase(temp);
@@ -116,10 +142,34 @@ std::uint32_t WriteToFile(const char* path, ByteView data) {
     return error::kNone;
 }
 
+void RemoveLeftovers(const char* path) {
+    fake::Disk& disk = fake::TheDisk();
+    if (fake::Begin(disk, "sweep", path)) return;
+    const std::string given = path ? path : "";
+    const std::size_t start = fake::NameStart(given);
+    const std::string_view name = std::string_view(given).substr(start);
+    const std::string temp_name = TemporaryName(name);
+    if (temp_name.empty()) return;
+    const std::string folder = fake::ParentOf(fake::Normal(given));
+    std::vector<std::string> leftovers;
+    for (const auto& [file_path, file] : disk.files) {
+        if (fake::ParentOf(file_path) != folder) continue;
+        const std::string_view file_name = std::string_view(file_path).substr(fake::NameStart(file_path));
+        const std::optional<std::uint32_t> pid = EarlierTemporaryOf(name, file_name);
+        const bool ours = file_name == temp_name || (pid && !disk.running_processes.count(*pid));
+        if (ours && !fake::Refusal(disk, file_path)) leftovers.push_back(file_path);
+    }
+    for (const std::string& leftover : leftovers) {
+        disk.files.erase(leftover);
+        fake::Changed(disk);
+    }
+}
+
 std::uint32_t RemoveFile(const char* path) {
     fake::Disk& disk = fake::TheDisk();
     if (std::uint32_t code = fake::Begin(disk, "delete", path)) return code;
     const std::string target = fake::Normal(path ? path : "");
+    if (fake::TooLong(path ? path : "")) return error::kPathNotFound;
     if (std::uint32_t code = fake::Refusal(disk, target)) return code;
     if (!disk.Get(target)) return disk.folders.count(fake::ParentOf(target)) ? error::kFileNotFound : error::kPathNotFound;
     disk.files.erase(target);
@@ -131,6 +181,7 @@ std::uint32_t TestFolder(const char* path) {
     fake::Disk& disk = fake::TheDisk();
     if (std::uint32_t code = fake::Begin(disk, "test", path)) return code;
     const std::string target = fake::Normal(path ? path : "");
+    if (fake::TooLong(path ? path : "")) return error::kPathNotFound;
     if (disk.folders.count(target)) return error::kNone;
     return disk.Get(target) ? error::kNotAFolder : error::kPathNotFound;
 }
@@ -142,7 +193,7 @@ Text ErrorText(std::uint32_t code) { return Text::copy(fake::ReasonFor(code)); }
 namespace kit {
 
 int exui_xinxikuangEX_qitamingling(const char* text, int style, const char* title) {
-    fake::KitBoxes().push_back({text ? text : "", title ? title : "", style});
+    fake::KitBoxes().push_back({text ? text : "", title ? title : "", style, fake::TheLock().held});
     return 1;
 }
 

@@ -21,8 +21,9 @@ struct File {
     bool held = false;       // open in another program with share mode 0
 };
 
-// One step the file commands took, in order: "test" (a folder), "create", "write", "flush"
-// and "move" (of a file written whole) or "delete". `path` is the path as the command got it.
+// One step the file commands took, in order: "test" (a folder), "sweep" (of a file's leftover
+// temporaries), "create", "write", "flush" and "move" (of a file written whole) or "delete".
+// `path` is the path as the command got it.
 struct Operation {
     std::string kind;
     std::string path;
@@ -43,6 +44,10 @@ struct Disk {
     // could die, so a test checks there what must always hold.
     std::function<void()> after_change;
 
+    // Process ids of other programs that run now: their temporaries of the earlier form
+    // (named with the writer's id) are not leftovers.
+    std::set<std::uint32_t> running_processes;
+
     void AddFolder(std::string_view path);
     void Put(std::string_view path, std::string bytes);
     // The file at `path` (any spelling of its separators), or null.
@@ -55,12 +60,17 @@ Disk& TheDisk();
 // stepped over whole so a trail byte 0x5C is not taken for a backslash.
 std::string Normal(std::string_view path);
 
+// Paths longer than this many characters Windows refuses, as this program does not opt in
+// to long paths: a path of exactly MAX_PATH would leave no room for its terminating zero.
+inline constexpr std::size_t kLongestPath = 259;
+
 // The fake's reason for an error code (ErrorText's answer).
 std::string ReasonFor(std::uint32_t code);
 
 struct KitBox {
     std::string text, title;
     int style;
+    bool lock_held = false;  // whether the program held its lock while the box was open
 };
 std::vector<KitBox>& KitBoxes();
 

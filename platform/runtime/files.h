@@ -19,15 +19,26 @@ inline constexpr std::uint32_t kSharingViolation = 32;   // ERROR_SHARING_VIOLAT
 inline constexpr std::uint32_t kDiskFull = 112;          // ERROR_DISK_FULL
 inline constexpr std::uint32_t kInvalidName = 123;       // ERROR_INVALID_NAME
 inline constexpr std::uint32_t kNotAFolder = 267;        // ERROR_DIRECTORY
+inline constexpr std::uint32_t kTimeout = 1460;          // ERROR_TIMEOUT
 }  // namespace error
 
-// Replaces the file at `path` whole with `data`. The bytes go to a new temporary file in the
-// same folder, are flushed to the disk and then moved over the target in one step, so the
-// target holds either its old bytes or all of the new ones, whenever the process may die. On
-// failure the temporary is removed and the target keeps its old bytes. Afterwards the file's
-// name on disk is spelled as `path` spells it, whatever letter case an old file's name had.
-// Never creates a folder.
+// Replaces the file at `path` whole with `data`. The bytes go to a temporary file in the same
+// folder (named by TemporaryName, never longer than the target's name), are flushed to the
+// disk and then moved over the target in one step, so the target holds either its old bytes or
+// all of the new ones, whenever the process may die, and is never missing for a moment. On
+// failure the temporary is removed and the target keeps its old bytes. A target that exists
+// keeps the letter case of its name on disk where Windows keeps it (Wine does; Windows itself
+// gives it the spelling of `path`): changing only the case would need a moment without it.
+// Never creates a folder. Two writes of one file must not run at once, as they share the
+// temporary: the switcher's lock keeps its copies apart.
 std::uint32_t WriteToFile(const char* path, ByteView data);
+
+// Removes what WriteToFile for `path` left in the folder when its process died before the
+// last step: the temporary, and those of the form earlier versions used whose process is gone.
+// Nothing else is touched. Best effort: a leftover that cannot be removed stays, and a write
+// that it gets in the way of says why. Only for callers that hold the lock under which every
+// write of `path` runs, so no temporary that a live write is filling is taken.
+void RemoveLeftovers(const char* path);
 
 // Deletes the file; ERROR_FILE_NOT_FOUND when there was none.
 std::uint32_t RemoveFile(const char* path);
@@ -35,6 +46,14 @@ std::uint32_t RemoveFile(const char* path);
 // 0 when `path` names an existing folder; ERROR_PATH_NOT_FOUND when nothing is there,
 // ERROR_DIRECTORY when a file is, or what Windows answered when it could not tell.
 std::uint32_t TestFolder(const char* path);
+
+// Test seam (Windows only): `watcher` is called after each step by which the file commands
+// change the disk ("create", "write", "flush", "move", "delete", with the path of the file the
+// step changed) and before each wait for a lock ("wait", with the lock's name), on the thread
+// that took the step. It may block, so a test can hold one copy of the program between two
+// steps while another runs. Null stops.
+using StepWatcher = void (*)(const char* step, const wchar_t* subject, void* context);
+void WatchSteps(StepWatcher watcher, void* context);
 
 // Windows' own description of an error code, in the system's language, as GBK; when Windows
 // has none, "错误代码：" and the number. Never null.

@@ -3,37 +3,32 @@
 // through a temporary in its own folder; failures come back as Windows' own error codes.
 #include "platform/runtime/files.h"
 
-#include <cwchar>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/handles_win.h"
 #include "platform/runtime/gbk_win.h"
+#include "platform/runtime/steps_win.h"
+#include "platform/runtime/temporary_names.h"
 
 namespace rt {
+
 namespace {
 
-// Temporaries are named after their target with a suffix unique to this process and call, so
-// two copies of the program never write into the same one and a leftover is easy to place.
-std::wstring TemporaryName(const std::wstring& target) {
-    static unsigned counter = 0;
-    return target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) + L".tmp";
-}
+StepWatcher g_step_watcher = nullptr;
+void* g_step_watcher_context = nullptr;
 
 std::size_t NameStart(const std::wstring& path) {
     const std::size_t cut = path.find_last_of(L"\\/");
     return cut == std::wstring::npos ? 0 : cut + 1;
 }
 
-::win::unique_handle CreateTemporary(const std::wstring& target, std::wstring& temp, DWORD& code) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = TemporaryName(target);
-        ::win::unique_handle file(
-            CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file) return file;
-        code = GetLastError();
-        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) break;
-    }
-    return {};
+// The temporary beside `target`; empty when the target's name leaves no room for one.
+std::wstring TemporaryPath(const std::wstring& target) {
+    const std::size_t start = NameStart(target);
+    const std::wstring name = TemporaryName(std::wstring_view(target).substr(start));
+    return name.empty() ? name : target.substr(0, start) + name;
 }
 
 DWORD WriteAll(HANDLE file, ByteView data) {
@@ -49,54 +44,92 @@ DWORD WriteAll(HANDLE file, ByteView data) {
     return ERROR_SUCCESS;
 }
 
-// Windows gives a file moved over another the name it was moved to. Wine keeps the old file's
-// letter case instead, and there a rename that changes only the case does nothing; so where
-// the name on disk differs from the one asked for, the file goes aside and comes back.
-DWORD SpellAsAsked(const std::wstring& target) {
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(target.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return GetLastError();
-    FindClose(search);
-    if (std::wcscmp(found.cFileName, target.c_str() + NameStart(target)) == 0) return ERROR_SUCCESS;
-
-    const std::wstring aside = TemporaryName(target);
-    if (!MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return GetLastError();
-    if (MoveFileExW(aside.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return ERROR_SUCCESS;
-    const DWORD code = GetLastError();
-    const std::wstring old_name = target.substr(0, NameStart(target)) + found.cFileName;
-    MoveFileExW(aside.c_str(), old_name.c_str(), MOVEFILE_WRITE_THROUGH);
-    return code;
+// Whether the process `pid` may still be running; a process that cannot be asked counts as
+// running, so its files are left alone.
+bool MayBeRunning(DWORD pid) {
+    if (pid == GetCurrentProcessId()) return false;  // this process never wrote under that name
+    ::win::unique_handle process;
+    if (HANDLE opened = OpenProcess(SYNCHRONIZE, FALSE, pid)) {
+        process.reset(opened);
+    } else {
+        return GetLastError() != ERROR_INVALID_PARAMETER;  // the answer for an id nobody has
+    }
+    return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 }  // namespace
 
+void win::NoteStep(const char* step, const std::wstring& subject) {
+    if (g_step_watcher) g_step_watcher(step, subject.c_str(), g_step_watcher_context);
+}
+
+void WatchSteps(StepWatcher watcher, void* context) {
+    g_step_watcher = watcher;
+    g_step_watcher_context = context;
+}
+
 std::uint32_t WriteToFile(const char* path, ByteView data) {
     const std::wstring target = win::Wide(path);
-    if (target.empty()) return ERROR_INVALID_NAME;
-    std::wstring temp;
+    const std::wstring temp = TemporaryPath(target);
+    if (temp.empty()) return ERROR_INVALID_NAME;
     DWORD code = ERROR_SUCCESS;
     {
-        ::win::unique_handle file = CreateTemporary(target, temp, code);
-        if (!file) return code;
+        // A temporary of the same name can only be a leftover of a process that died: every
+        // write of this file runs under the caller's lock.
+        ::win::unique_handle file(
+            CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return GetLastError();
+        win::NoteStep("create", temp);
         code = WriteAll(file.get(), data);
+        if (code == ERROR_SUCCESS) win::NoteStep("write", temp);
         // The bytes must be on the disk before the name points at them.
         if (code == ERROR_SUCCESS && !FlushFileBuffers(file.get())) code = GetLastError();
+        if (code == ERROR_SUCCESS) win::NoteStep("flush", temp);
         if (code == ERROR_SUCCESS && !CloseHandle(file.release())) code = GetLastError();
     }
+    // One step from the old file to the new: the target's name never stands empty. Over an
+    // existing file Wine keeps that file's spelling of the name; Windows gives it the target's.
     if (code == ERROR_SUCCESS &&
         !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         code = GetLastError();
     if (code != ERROR_SUCCESS) {
-        DeleteFileW(temp.c_str());
+        if (DeleteFileW(temp.c_str())) win::NoteStep("delete", temp);
         return code;
     }
-    return SpellAsAsked(target);
+    win::NoteStep("move", target);
+    return ERROR_SUCCESS;
+}
+
+void RemoveLeftovers(const char* path) {
+    const std::wstring target = win::Wide(path);
+    const std::wstring temp = TemporaryPath(target);
+    if (temp.empty()) return;
+    if (DeleteFileW(temp.c_str())) win::NoteStep("delete", temp);
+
+    // The earlier form carried the writer's process id: one whose process still runs (an
+    // earlier version of the program, which takes no lock) may be mid-write and is left.
+    const std::size_t start = NameStart(target);
+    const std::wstring folder = target.substr(0, start);
+    const std::wstring_view name = std::wstring_view(target).substr(start);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((target + L".*-*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::optional<std::uint32_t> pid = EarlierTemporaryOf(name, std::wstring_view(found.cFileName));
+        if (!pid || MayBeRunning(*pid)) continue;
+        const std::wstring leftover = folder + found.cFileName;
+        if (DeleteFileW(leftover.c_str())) win::NoteStep("delete", leftover);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 std::uint32_t RemoveFile(const char* path) {
     const std::wstring target = win::Wide(path);
     if (target.empty()) return ERROR_INVALID_NAME;
-    return DeleteFileW(target.c_str()) ? ERROR_SUCCESS : GetLastError();
+    if (!DeleteFileW(target.c_str())) return GetLastError();
+    win::NoteStep("delete", target);
+    return ERROR_SUCCESS;
 }
 
 std::uint32_t TestFolder(const char* path) {

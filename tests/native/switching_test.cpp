@@ -2,6 +2,7 @@
 // never names an archive that is not there in full) and "no file is ever missing or half
 // written" are checked at every moment of every click, with each file operation failing in
 // turn; what failed keeps its old bytes and the closing box names it with Windows' reason.
+// The machine-wide lock is held at every one of those moments and never while a box is open.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "platform/fake/fake_files.h"
 #include "platform/fake/fake_host.h"
+#include "platform/fake/fake_lock.h"
 #include "platform/runtime/blocks.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/runtime.h"
@@ -70,6 +72,7 @@ std::vector<Start> Starts() {
 }
 
 void Prepare(const std::string& install, const Start& start) {
+    fake::TheLock() = {};
     fake::TheDisk() = {};
     fake::Disk& disk = fake::TheDisk();
     disk.AddFolder(install);
@@ -99,6 +102,7 @@ void WatchEveryMoment(const std::string& install, const Start& start, const Twin
         }
         EXPECT_TRUE(list == start.list || list == twin.list_goal) << "ClientZips.txt missing or half written";
         EXPECT_TRUE(archive == start.archive || archive == twin.archive_goal) << "vosqenta.zip half written";
+        EXPECT_TRUE(fake::TheLock().held) << "the Game folder changed outside the lock";
     };
 }
 
@@ -142,6 +146,7 @@ void ExpectOneClosingBox(const Outcome& out, const std::string& text) {
     EXPECT_EQ(out.kit_boxes[0].text, text);
     EXPECT_EQ(out.kit_boxes[0].title, switcher::kClosingTitle);
     EXPECT_EQ(out.kit_boxes[0].style, 0);
+    EXPECT_FALSE(out.kit_boxes[0].lock_held) << "a copy waiting for the lock would wait for the user";
     EXPECT_EQ(out.blocks_left, 0);
 }
 
@@ -150,12 +155,20 @@ std::string FailureText(const Twin& twin, const std::string& subject, std::uint3
 }
 
 // After one failed step: the steps before it reached their goal, it and those after it left
-// their files as they were; the box names the step's subject and the reason.
-enum class Step { GameFolder, Archive, List };
+// their files as they were; the box names the step's subject and the reason. A failed sweep
+// of leftovers is no step of the switch: the switch goes on and says it is done.
+enum class Step { GameFolder, Sweep, Archive, List };
 
 void ExpectAfterFailure(Button b, const Start& start, Step failed, const std::string& subject, std::uint32_t code,
                         const Outcome& out) {
     const Twin twin = TwinOf(b);
+    if (failed == Step::Sweep) {
+        EXPECT_EQ(StateOf(ArchivePath(kInstall)), twin.archive_goal);
+        EXPECT_EQ(StateOf(ListPath(kInstall)), twin.list_goal);
+        ExpectOnlyTargets(kInstall);
+        ExpectOneClosingBox(out, twin.done);
+        return;
+    }
     const std::vector<Step> order = twin.archive_first ? std::vector{Step::GameFolder, Step::Archive, Step::List}
                                                        : std::vector{Step::GameFolder, Step::List, Step::Archive};
     bool reached = true;
@@ -183,6 +196,7 @@ TEST(Switching, EveryFileOperationFailingInTurnKeepsTheGameFolderSound) {
             const std::vector<fake::Operation> ops = fake::TheDisk().log;
             for (std::size_t i = 0; i < ops.size(); ++i) {
                 const Step step = ops[i].kind == "test"                    ? Step::GameFolder
+                                  : ops[i].kind == "sweep"                 ? Step::Sweep
                                   : ops[i].path == ArchivePath(kInstall) ? Step::Archive
                                                                           : Step::List;
                 for (std::uint32_t code : codes) {
@@ -203,9 +217,10 @@ TEST(Switching, EveryFileOperationFailingInTurnKeepsTheGameFolderSound) {
 TEST(Switching, EachButtonTakesItsStepsInTheOrderThatKeepsTheListTrue) {
     const std::string g = Game(kInstall), a = ArchivePath(kInstall), l = ListPath(kInstall);
     using Ops = std::vector<std::pair<std::string, std::string>>;
-    const Ops use_old = {{"test", g},  {"create", a}, {"write", a}, {"flush", a}, {"move", a},
-                         {"create", l}, {"write", l}, {"flush", l}, {"move", l}};
-    const Ops restore = {{"test", g}, {"create", l}, {"write", l}, {"flush", l}, {"move", l}, {"delete", a}};
+    const Ops use_old = {{"test", g},   {"sweep", a},  {"sweep", l}, {"create", a}, {"write", a}, {"flush", a},
+                         {"move", a},   {"create", l}, {"write", l}, {"flush", l},  {"move", l}};
+    const Ops restore = {{"test", g},  {"sweep", a}, {"sweep", l},  {"create", l},
+                         {"write", l}, {"flush", l}, {"move", l},   {"delete", a}};
     for (Button b : {Button::UseOld, Button::Restore}) {
         SCOPED_TRACE(NameOf(b));
         Prepare(kInstall, Starts()[0]);
@@ -213,6 +228,12 @@ TEST(Switching, EachButtonTakesItsStepsInTheOrderThatKeepsTheListTrue) {
         Ops seen;
         for (const fake::Operation& op : fake::TheDisk().log) seen.emplace_back(op.kind, op.path);
         EXPECT_EQ(seen, b == Button::UseOld ? use_old : restore);
+        // One lock for every copy of the tool, whatever folder it switches, asked for once and
+        // waited for five seconds at most.
+        ASSERT_EQ(fake::TheLock().asked.size(), 1u);
+        EXPECT_EQ(fake::TheLock().asked[0].name, "Global\\Tarnoviq.InterfaceSwitch.8607160a-2f27-462b-a3aa-38ce8b518f60");
+        EXPECT_EQ(fake::TheLock().asked[0].wait_ms, 5000u);
+        EXPECT_FALSE(fake::TheLock().held);
     }
 }
 
@@ -283,6 +304,7 @@ TEST(Switching, ButtonsLeaveByteExactFilesFromAnyStartAndAgain) {
                         EXPECT_EQ(box.text, twin.done);
                         EXPECT_EQ(box.title, switcher::kClosingTitle);
                         EXPECT_EQ(box.style, 0);
+                        EXPECT_FALSE(box.lock_held);
                     }
                     EXPECT_TRUE(out.windows_boxes.empty());
                     EXPECT_EQ(out.blocks_left, 0);
@@ -300,6 +322,7 @@ TEST(Switching, EmptyPathLabelShowsTheSystemBoxAndTouchesNothing) {
         EXPECT_EQ(out.windows_boxes[0].flags, 0);
         EXPECT_TRUE(out.kit_boxes.empty());
         EXPECT_TRUE(fake::TheDisk().log.empty());
+        EXPECT_TRUE(fake::TheLock().asked.empty()) << "an empty label needs no lock";
         EXPECT_EQ(StateOf(ListPath(kInstall)), State(switcher::kExtendedList));
         EXPECT_EQ(StateOf(ArchivePath(kInstall)), Archive());
         EXPECT_EQ(out.blocks_left, 0);
@@ -321,6 +344,126 @@ TEST(Switching, MissingGameFolderIsReportedAndNeverMade) {
             EXPECT_EQ(fake::TheDisk().files.size(), game_is_a_file ? 1u : 0u);
             ExpectOneClosingBox(out, FailureText(TwinOf(b), Game(kInstall), game_is_a_file ? kNotAFolder : kPathNotFound));
         }
+}
+
+// ---- two copies at once ---------------------------------------------------------------------
+
+TEST(Switching, LockHeldElsewhereOrRefusedEndsTheClickWithTheFailureBoxAndTouchesNothing) {
+    using namespace rt::error;
+    struct Case {
+        const char* what;
+        bool held_elsewhere;
+        std::uint32_t refusal, reason;
+    };
+    const Case cases[] = {
+        {"another copy holds the lock for the whole wait", true, 0, kTimeout},
+        {"Windows refuses the lock", false, kAccessDenied, kAccessDenied},
+    };
+    for (const Case& c : cases)
+        for (Button b : {Button::UseOld, Button::Restore})
+            for (const Start& start : Starts()) {
+                SCOPED_TRACE(std::string(NameOf(b)) + ", from " + start.name + ": " + c.what);
+                Prepare(kInstall, start);
+                fake::TheLock().held_elsewhere = c.held_elsewhere;
+                fake::TheLock().refusal = c.refusal;
+                const Outcome out = Press(b, kInstall);
+                // The head, then Windows' reason: no file or folder is the subject.
+                ExpectOneClosingBox(out, std::string(TwinOf(b).failed) + "\r\n" + fake::ReasonFor(c.reason));
+                EXPECT_TRUE(fake::TheDisk().log.empty()) << "the Game folder was looked at or touched";
+                EXPECT_EQ(StateOf(ListPath(kInstall)), start.list);
+                EXPECT_EQ(StateOf(ArchivePath(kInstall)), start.archive);
+                EXPECT_EQ(fake::TheLock().asked.size(), 1u);
+            }
+}
+
+TEST(Switching, LockWhoseHolderDiedIsTakenOverAndTheSwitchGoesOn) {
+    for (Button b : {Button::UseOld, Button::Restore})
+        for (const Start& start : Starts()) {
+            SCOPED_TRACE(std::string(NameOf(b)) + ", from " + start.name);
+            const Twin twin = TwinOf(b);
+            Prepare(kInstall, start);
+            fake::TheLock().abandoned = true;
+            WatchEveryMoment(kInstall, start, twin);
+            const Outcome out = Press(b, kInstall);
+            EXPECT_EQ(fake::TheLock().taken_over, 1);
+            EXPECT_EQ(StateOf(ListPath(kInstall)), twin.list_goal);
+            EXPECT_EQ(StateOf(ArchivePath(kInstall)), twin.archive_goal);
+            ExpectOnlyTargets(kInstall);
+            ExpectOneClosingBox(out, twin.done);
+        }
+}
+
+// ---- temporaries ----------------------------------------------------------------------------
+
+TEST(Switching, LeftoversOfDeadRunsGoAndEverythingElseStays) {
+    const std::string game = Game(kInstall) + "\\";
+    // Temporaries that writes of this program left when their process died.
+    const std::vector<std::string> leftovers = {
+        "ClientZips.~tq", "vosqenta.~tq",                           // today's
+        "ClientZips.txt.4242-1.tmp", "vosqenta.zip.77-12.tmp",      // earlier ones, their process gone
+        "CLIENTZIPS.TXT.4242-2.TMP",
+    };
+    // Everything else, look-alikes included, and a leftover outside the Game folder.
+    const std::vector<std::string> kept = {
+        game + "ClientZips.txt.555-2.tmp",  // its writer (an earlier version) still runs
+        game + "ClientZips.txt.tmp",        game + "ClientZips.txt.12.tmp",
+        game + "ClientZips.txt.1-2.tmp.bak", game + "ClientZips.txt.1-2.tmpx",
+        game + "ClientZips.txt.-2.tmp",     game + "ClientZips.txt.1-.tmp",
+        game + "ClientZips.txt.a1-2.tmp",   game + "ClientZips.txt.1-2a.tmp",
+        game + "ClientZips.txt.99999999999-1.tmp",  // no process id has eleven digits
+        game + "xClientZips.txt.1-2.tmp",   game + "ClientZips.~tq.bak",
+        game + "ClientZips.~tqs",           game + "Other.~tq",
+        game + "vosqenta.~tr",              game + "vosqenta.tmp",
+        game + "Other.zip.1-2.tmp",         kInstall + std::string("\\ClientZips.~tq"),
+    };
+    for (Button b : {Button::UseOld, Button::Restore}) {
+        SCOPED_TRACE(NameOf(b));
+        const Twin twin = TwinOf(b);
+        const Start start = Starts()[1];
+        Prepare(kInstall, start);
+        fake::TheDisk().running_processes = {555};
+        for (const std::string& name : leftovers) fake::TheDisk().Put(game + name, "half");
+        for (const std::string& path : kept) fake::TheDisk().Put(path, "theirs");
+        const Outcome out = Press(b, kInstall);
+        ExpectOneClosingBox(out, twin.done);
+        EXPECT_EQ(StateOf(ListPath(kInstall)), twin.list_goal);
+        EXPECT_EQ(StateOf(ArchivePath(kInstall)), twin.archive_goal);
+        std::set<std::string> left;
+        for (const auto& [path, file] : fake::TheDisk().files)
+            if (path != ListPath(kInstall) && path != ArchivePath(kInstall)) left.insert(path);
+        EXPECT_EQ(left, std::set<std::string>(kept.begin(), kept.end()));
+        for (const std::string& path : kept) EXPECT_EQ(StateOf(path), State("theirs")) << path;
+    }
+}
+
+TEST(Switching, TemporariesAreNamedAfterTheirFilesAndNeverLonger) {
+    // An install folder as long as Windows allows for the list's path: 259 characters.
+    const std::string long_install = "C:\\" + std::string(239 - 3, 'L');
+    ASSERT_EQ(ListPath(long_install).size(), fake::kLongestPath);
+    for (const std::string& install : {std::string(kInstall), long_install})
+        for (Button b : {Button::UseOld, Button::Restore})
+            for (const Start& start : Starts()) {
+                SCOPED_TRACE(std::string(NameOf(b)) + ", from " + start.name + ", install folder of " +
+                             std::to_string(install.size()) + " characters");
+                const Twin twin = TwinOf(b);
+                Prepare(install, start);
+                std::set<std::string> seen;
+                fake::TheDisk().after_change = [&seen] {
+                    for (const auto& [path, file] : fake::TheDisk().files) seen.insert(path);
+                };
+                const Outcome out = Press(b, install.c_str());
+                ExpectOneClosingBox(out, twin.done);
+                EXPECT_EQ(StateOf(ListPath(install)), twin.list_goal);
+                EXPECT_EQ(StateOf(ArchivePath(install)), twin.archive_goal);
+                ExpectOnlyTargets(install);
+                // Each file is written through one temporary beside it, named after it.
+                std::set<std::string> expected = {ListPath(install), Game(install) + "\\ClientZips.~tq"};
+                if (twin.archive_goal) expected.insert({ArchivePath(install), Game(install) + "\\vosqenta.~tq"});
+                if (start.archive) expected.insert(ArchivePath(install));
+                EXPECT_EQ(seen, expected);
+                for (const std::string& path : seen)
+                    EXPECT_LE(path.size(), ListPath(install).size()) << path << " is longer than the list's path";
+            }
 }
 
 }  // namespace

@@ -72,6 +72,35 @@ std::string Archive() {
 }
 const std::string kClientList = "Other.zip\r\nMore.zip\r\n";
 
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A process that runs while the table does: a copy of this exe, started suspended and ended
+// at the table's end.
+struct LiveProcess {
+    PROCESS_INFORMATION info{};
+    LiveProcess() {
+        wchar_t exe[MAX_PATH]{};
+        GetModuleFileNameW(nullptr, exe, MAX_PATH);
+        STARTUPINFOW si{sizeof si};
+        CreateProcessW(exe, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si, &info);
+    }
+    ~LiveProcess() {
+        if (!info.hProcess) return;
+        TerminateProcess(info.hProcess, 0);
+        WaitForSingleObject(info.hProcess, 5000);
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+    }
+};
+DWORD g_live_process = 0;
+// No process has this id: Windows hands out multiples of four, far below it.
+constexpr DWORD kNoProcess = 4294967281u;
+
 // ---- the boxes ------------------------------------------------------------------------------
 
 struct Shown {
@@ -149,6 +178,21 @@ struct Row {
 const std::vector<std::wstring> kBoth = {L"ClientZips.txt", L"vosqenta.zip"};
 const std::vector<std::wstring> kListOnly = {L"ClientZips.txt"};
 
+// Leftovers of switches whose process died, and other programs' files that look like them.
+std::vector<std::wstring> Leftovers() {
+    return {L"ClientZips.~tq", L"vosqenta.~tq", L"ClientZips.txt." + std::to_wstring(kNoProcess) + L"-1.tmp",
+            L"vosqenta.zip." + std::to_wstring(kNoProcess) + L"-3.tmp"};
+}
+std::vector<std::wstring> LookAlikes() {
+    return {L"ClientZips.txt.tmp", L"ClientZips.txt.1-2.tmp.bak", L"Other.~tq", L"vosqenta.~tq.bak",
+            // an earlier version's write that may still be going on
+            L"ClientZips.txt." + std::to_wstring(g_live_process) + L"-1.tmp"};
+}
+std::vector<std::wstring> With(std::vector<std::wstring> names, const std::vector<std::wstring>& more) {
+    names.insert(names.end(), more.begin(), more.end());
+    return Sorted(names);
+}
+
 void GameWithClientList(const Place& p) {
     CreateDirectoryW(p.game.c_str(), nullptr);
     WriteBytes(p.list, kClientList);
@@ -159,6 +203,11 @@ void GameWithOldInterface(const Place& p) {
     WriteBytes(p.archive, Archive());
 }
 void NoGameFolder(const Place&) {}
+void GameWithLeftovers(const Place& p) {
+    GameWithOldInterface(p);
+    for (const std::wstring& name : Leftovers()) WriteBytes(p.game + L"\\" + name, "half");
+    for (const std::wstring& name : LookAlikes()) WriteBytes(p.game + L"\\" + name, "theirs");
+}
 
 State Expected(Expect e, const State& before) {
     switch (e) {
@@ -256,6 +305,9 @@ protected:
 };
 
 TEST_F(SwitchingTest, EachSituationLeavesTheRightFilesAndSaysSo) {
+    const LiveProcess live;
+    ASSERT_NE(live.info.dwProcessId, 0u);
+    g_live_process = live.info.dwProcessId;
     const Row rows[] = {
         {"install: both files byte-exact", Button::UseOld, &GameWithClientList, Expect::ExtendedList,
          Expect::Archive, kBoth},
@@ -293,19 +345,31 @@ TEST_F(SwitchingTest, EachSituationLeavesTheRightFilesAndSaysSo) {
          },
          Expect::Absent, Expect::Archive, {L"ClientZips.txt\\", L"vosqenta.zip"}, L"\\Game\\ClientZips.txt",
          ERROR_ACCESS_DENIED},
-        {"an old clientzips.txt in lower case: install names it exactly ClientZips.txt", Button::UseOld,
+        // A name in another letter case is replaced in one step, never missing for a moment;
+        // Wine keeps the old spelling then, Windows gives the new one.
+        {"an old clientzips.txt in lower case: install replaces it where it is", Button::UseOld,
          [](const Place& p) {
              CreateDirectoryW(p.game.c_str(), nullptr);
              WriteBytes(p.game + L"\\clientzips.txt", kClientList);
          },
-         Expect::ExtendedList, Expect::Archive, kBoth},
-        {"an old CLIENTZIPS.TXT: restore names it exactly ClientZips.txt", Button::Restore,
+         Expect::ExtendedList, Expect::Archive, UnderWine() ? Sorted({L"clientzips.txt", L"vosqenta.zip"}) : kBoth},
+        {"an old CLIENTZIPS.TXT: restore replaces it where it is", Button::Restore,
          [](const Place& p) {
              CreateDirectoryW(p.game.c_str(), nullptr);
              WriteBytes(p.game + L"\\CLIENTZIPS.TXT", switcher::kExtendedList);
              WriteBytes(p.archive, Archive());
          },
-         Expect::StockList, Expect::Absent, kListOnly},
+         Expect::StockList, Expect::Absent, UnderWine() ? Sorted({L"CLIENTZIPS.TXT"}) : kListOnly},
+        {"an old VOSQENTA.ZIP: install replaces it where it is", Button::UseOld,
+         [](const Place& p) {
+             GameWithClientList(p);
+             WriteBytes(p.game + L"\\VOSQENTA.ZIP", "an older archive");
+         },
+         Expect::ExtendedList, Expect::Archive, UnderWine() ? Sorted({L"ClientZips.txt", L"VOSQENTA.ZIP"}) : kBoth},
+        {"leftovers of switches that died: install takes them away, other files stay", Button::UseOld,
+         &GameWithLeftovers, Expect::ExtendedList, Expect::Archive, With(kBoth, LookAlikes())},
+        {"leftovers of switches that died: restore takes them away, other files stay", Button::Restore,
+         &GameWithLeftovers, Expect::StockList, Expect::Absent, With(kListOnly, LookAlikes())},
         {"a label with a trailing backslash", Button::UseOld, &GameWithClientList, Expect::ExtendedList,
          Expect::Archive, kBoth, nullptr, 0, 1, L"LOL", "\\"},
         {"a Chinese install folder: install", Button::UseOld, &GameWithClientList, Expect::ExtendedList,
