@@ -9,24 +9,11 @@
 #include <tuple>
 
 #include "platform/kit/message_box_layout.h"
+#include "tests/native/fixed_measure.h"
 
 namespace {
 
-class FixedMeasure final : public kit::TextMeasure {
-public:
-    static int CharWidth(wchar_t c) { return c >= 0x2E80 ? 20 : 10; }
-    int Width(std::wstring_view text, std::size_t begin, std::size_t count) const override {
-        int w = 0;
-        for (std::size_t i = begin; i < begin + count; ++i) w += CharWidth(text[i]);
-        return w;
-    }
-    std::size_t Fit(std::wstring_view text, std::size_t begin, std::size_t count, int width) const override {
-        std::size_t n = 0;
-        for (int w = 0; n < count && (w += CharWidth(text[begin + n])) <= width;) ++n;
-        return n;
-    }
-    int LineHeight() const override { return 16; }
-};
+using testing_fonts::FixedMeasure;
 
 int Lines(std::wstring_view text, int width) {
     return kit::MeasureText(text, FixedMeasure(), width).height / 16;

@@ -8,26 +8,12 @@
 #include <vector>
 
 #include "platform/kit/text_layout.h"
+#include "tests/native/fixed_measure.h"
 
 namespace {
 
 using kit::Align;
-
-class FixedMeasure final : public kit::TextMeasure {
-public:
-    static int CharWidth(wchar_t c) { return c >= 0x2E80 ? 20 : 10; }
-    int Width(std::wstring_view text, std::size_t begin, std::size_t count) const override {
-        int w = 0;
-        for (std::size_t i = begin; i < begin + count; ++i) w += CharWidth(text[i]);
-        return w;
-    }
-    std::size_t Fit(std::wstring_view text, std::size_t begin, std::size_t count, int width) const override {
-        std::size_t n = 0;
-        for (int w = 0; n < count && (w += CharWidth(text[begin + n])) <= width;) ++n;
-        return n;
-    }
-    int LineHeight() const override { return 16; }
-};
+using testing_fonts::FixedMeasure;
 
 // "text|x,y" per line, so a whole layout compares in one line.
 std::vector<std::wstring> Lines(std::wstring_view text, int width, int height, kit::TextRules rules) {
