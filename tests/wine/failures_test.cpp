@@ -105,44 +105,13 @@ public:
 
 // ---- Windows' own message box, read and answered from inside its loop without the heap ----
 
-struct SeenBox {
-    wchar_t title[64];
-    wchar_t text[512];
-};
-SeenBox g_seen[4];
+SystemBox g_seen[4];
 int g_boxes = 0;
-HHOOK g_cbt = nullptr;
 
-BOOL CALLBACK LongestStatic(HWND child, LPARAM lp) {
-    wchar_t cls[32]{}, text[512]{};
-    GetClassNameW(child, cls, 32);
-    GetWindowTextW(child, text, 512);
-    auto* seen = reinterpret_cast<SeenBox*>(lp);
-    if (_wcsicmp(cls, L"Static") == 0 && wcslen(text) > wcslen(seen->text)) wcscpy(seen->text, text);
-    return TRUE;
-}
-
-// The box is filled in after it is activated: read it a moment later and press its OK.
-void CALLBACK ReadAndAnswerBox(HWND box, UINT, UINT_PTR id, DWORD) {
-    KillTimer(box, id);
-    if (g_boxes < 4) {
-        SeenBox& seen = g_seen[g_boxes];
-        seen.text[0] = L'\0';
-        GetWindowTextW(box, seen.title, 64);
-        EnumChildWindows(box, &LongestStatic, reinterpret_cast<LPARAM>(&seen));
-    }
+// Kept in a fixed table: the heap may be gone while the box is open.
+void KeepBox(const SystemBox& box) {
+    if (g_boxes < 4) g_seen[g_boxes] = box;
     ++g_boxes;
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-}
-
-LRESULT CALLBACK AnswerBoxes(int code, WPARAM wp, LPARAM lp) {
-    if (code == HCBT_ACTIVATE) {
-        HWND w = reinterpret_cast<HWND>(wp);
-        wchar_t cls[32]{};
-        GetClassNameW(w, cls, 32);
-        if (wcscmp(cls, L"#32770") == 0) SetTimer(w, 1, 50, &ReadAndAnswerBox);
-    }
-    return CallNextHookEx(g_cbt, code, wp, lp);
 }
 
 // 运行时出错!\r\n\r\n错误信息：…\r\n, as the box shows it.
@@ -158,20 +127,20 @@ TEST(Failures, ANewRefusedOnTheRunTimesThreadShowsTheFatalBoxAndEndsWithMinusOne
     ASSERT_NE(MainWindow(), nullptr);
     Pump(100);
     g_boxes = 0;
-    g_cbt = SetWindowsHookExW(WH_CBT, &AnswerBoxes, nullptr, GetCurrentThreadId());
-    ASSERT_NE(g_cbt, nullptr);
-
     int code = 0;
-    g_refuse_thread = GetCurrentThreadId();
-    g_refuse = Refuse::OnThread;
-    try {
-        int* volatile p = new int(1);  // the heap is gone: this goes to the fatal box
-        delete p;
-    } catch (const ProcessEnded& e) {
-        code = e.code;
+    {
+        AnswerSystemBoxes answer(&KeepBox);
+        ASSERT_TRUE(answer);
+        g_refuse_thread = GetCurrentThreadId();
+        g_refuse = Refuse::OnThread;
+        try {
+            int* volatile p = new int(1);  // the heap is gone: this goes to the fatal box
+            delete p;
+        } catch (const ProcessEnded& e) {
+            code = e.code;
+        }
+        g_refuse = Refuse::None;
     }
-    g_refuse = Refuse::None;
-    UnhookWindowsHookEx(g_cbt);
 
     EXPECT_EQ(code, -1);
     ASSERT_EQ(g_boxes, 1);

@@ -108,7 +108,6 @@ struct Shown {
     bool main_enabled;
 };
 std::vector<Shown> g_kit_boxes, g_system_boxes;
-HHOOK g_cbt = nullptr;
 
 // Answers each kit box with a click on "确定", as a user would.
 void AnswerKitBox(const kit::OpenBox& box, void*) {
@@ -119,35 +118,8 @@ void AnswerKitBox(const kit::OpenBox& box, void*) {
     PostClick(w, box.button_x, box.button_y);
 }
 
-BOOL CALLBACK LongestStatic(HWND child, LPARAM lp) {
-    wchar_t cls[32]{}, text[512]{};
-    GetClassNameW(child, cls, 32);
-    GetWindowTextW(child, text, 512);
-    auto* longest = reinterpret_cast<std::wstring*>(lp);
-    if (_wcsicmp(cls, L"Static") == 0 && wcslen(text) > longest->size()) *longest = text;
-    return TRUE;
-}
-
-// Windows' own message box is a dialog, filled in after it is activated: read it a moment
-// later and press its OK.
-void CALLBACK ReadAndAnswerSystemBox(HWND w, UINT, UINT_PTR id, DWORD) {
-    KillTimer(w, id);
-    wchar_t title[256]{};
-    GetWindowTextW(w, title, 256);
-    std::wstring text;
-    EnumChildWindows(w, &LongestStatic, reinterpret_cast<LPARAM>(&text));
-    g_system_boxes.push_back({title, text, IsWindowEnabled(MainWindow()) != FALSE});
-    PostMessageW(w, WM_COMMAND, IDOK, 0);
-}
-
-LRESULT CALLBACK AnswerSystemBox(int code, WPARAM wp, LPARAM lp) {
-    if (code == HCBT_ACTIVATE) {
-        HWND w = reinterpret_cast<HWND>(wp);
-        wchar_t cls[32]{};
-        GetClassNameW(w, cls, 32);
-        if (wcscmp(cls, L"#32770") == 0) SetTimer(w, 1, 50, &ReadAndAnswerSystemBox);
-    }
-    return CallNextHookEx(g_cbt, code, wp, lp);
+void KeepSystemBox(const SystemBox& box) {
+    g_system_boxes.push_back({box.title, box.text, IsWindowEnabled(MainWindow()) != FALSE});
 }
 
 // ---- the table ------------------------------------------------------------------------------
@@ -235,11 +207,11 @@ protected:
         ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr));
         ASSERT_NE(LoadProgram(host), nullptr);
         kit::WatchBoxes(&AnswerKitBox, nullptr);
-        g_cbt = SetWindowsHookExW(WH_CBT, &AnswerSystemBox, nullptr, GetCurrentThreadId());
-        ASSERT_NE(g_cbt, nullptr);
+        answer_system_boxes.emplace(&KeepSystemBox);
+        ASSERT_TRUE(*answer_system_boxes);
     }
     void TearDown() override {
-        UnhookWindowsHookEx(g_cbt);
+        answer_system_boxes.reset();
         kit::WatchBoxes(nullptr, nullptr);
         testing_support::EndProgram();
         RemoveTree(root);
@@ -301,6 +273,7 @@ protected:
     }
 
     TestHost host;
+    std::optional<AnswerSystemBoxes> answer_system_boxes;
     std::wstring root;
 };
 

@@ -1,6 +1,8 @@
 // Shared pieces of the in-process Wine tests.
 #include "tests/wine/support/support_win.h"
 
+#include <cwchar>
+
 #include "platform/runtime/runtime.h"
 #include "switcher/ids.h"
 #include "switcher/program.h"
@@ -68,6 +70,51 @@ std::string PathLabelText() {
     rt::Value v = rt::ReadUnitProperty(switcher::kMainWindow, switcher::kPathLabel, switcher::kLabelText, -1);
     const rt::Text* t = std::get_if<rt::Text>(&v);
     return t ? std::string(t->view()) : std::string();
+}
+
+namespace {
+
+AnswerSystemBoxes::Seen g_system_box_seen = nullptr;
+
+BOOL CALLBACK LongestStatic(HWND child, LPARAM lp) {
+    wchar_t cls[32]{}, text[512]{};
+    GetClassNameW(child, cls, 32);
+    GetWindowTextW(child, text, 512);
+    auto* box = reinterpret_cast<SystemBox*>(lp);
+    if (_wcsicmp(cls, L"Static") == 0 && wcslen(text) > wcslen(box->text)) wcscpy(box->text, text);
+    return TRUE;
+}
+
+// The box is filled in after it is activated: read it a moment later and press its OK.
+void CALLBACK ReadAndAnswer(HWND w, UINT, UINT_PTR id, DWORD) {
+    KillTimer(w, id);
+    SystemBox box{w, {}, {}};
+    GetWindowTextW(w, box.title, 64);
+    EnumChildWindows(w, &LongestStatic, reinterpret_cast<LPARAM>(&box));
+    if (g_system_box_seen) g_system_box_seen(box);
+    PostMessageW(w, WM_COMMAND, IDOK, 0);
+}
+
+LRESULT CALLBACK WatchActivations(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_ACTIVATE) {
+        HWND w = reinterpret_cast<HWND>(wp);
+        wchar_t cls[32]{};
+        GetClassNameW(w, cls, 32);
+        if (wcscmp(cls, L"#32770") == 0) SetTimer(w, 1, 50, &ReadAndAnswer);
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+}  // namespace
+
+AnswerSystemBoxes::AnswerSystemBoxes(Seen seen) {
+    g_system_box_seen = seen;
+    hook_ = SetWindowsHookExW(WH_CBT, &WatchActivations, nullptr, GetCurrentThreadId());
+}
+
+AnswerSystemBoxes::~AnswerSystemBoxes() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    g_system_box_seen = nullptr;
 }
 
 }  // namespace testing_support

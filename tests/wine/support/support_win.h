@@ -44,6 +44,27 @@ void PostMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys = 0);
 // A file's bytes; nothing when it cannot be opened for reading.
 std::optional<std::string> ReadFileBytes(const std::wstring& path);
 
+// Windows' own message boxes (dialogs) that this thread shows are read a moment after they are
+// activated, handed to `seen` and answered with OK, while the box runs its own loop. Reading
+// takes no heap, so a test of an exhausted heap can read its box too. One at a time.
+struct SystemBox {
+    HWND window;
+    wchar_t title[64];
+    wchar_t text[512];  // the longest static text: the message
+};
+class AnswerSystemBoxes {
+public:
+    using Seen = void (*)(const SystemBox& box);
+    explicit AnswerSystemBoxes(Seen seen);
+    ~AnswerSystemBoxes();
+    AnswerSystemBoxes(const AnswerSystemBoxes&) = delete;
+    AnswerSystemBoxes& operator=(const AnswerSystemBoxes&) = delete;
+    explicit operator bool() const { return hook_ != nullptr; }
+
+private:
+    HHOOK hook_ = nullptr;
+};
+
 // The path label's text as the run time reads it.
 std::string PathLabelText();
 
