@@ -81,14 +81,17 @@ harness_running() {
   export DISPLAY=$HARNESS_DISPLAY
 }
 
+# True when PID has ended, collected or not (a child of this shell whose exit code a caller
+# may still want to `wait` for stays a zombie until then).
+_harness_gone() {
+  [[ ! -d /proc/$1 || $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == Z ]]
+}
+
 # Waits up to SECONDS for PID to end; true when it did.
 _harness_wait_gone() {
   local pid=$1 tenths=$(($2 * 10))
   while ((tenths-- > 0)); do
-    [[ -d /proc/$pid ]] || return 0
-    # Ended but not yet collected (a child of this shell, whose exit code a caller may still
-    # want to `wait` for).
-    [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) == Z ]] && return 0
+    _harness_gone "$pid" && return 0
     sleep 0.1
   done
   return 1
@@ -119,7 +122,9 @@ _harness_start_xvfb() {
         export DISPLAY=$HARNESS_DISPLAY
         return 0
       fi
-      _harness_is "$XVFB_PID" Xvfb || break # lost a race for this number: try the next
+      # Gone: it lost a race for this number, so try the next. (Until it reaches exec the
+      # child is named bash or setsid, so its name says nothing yet.)
+      _harness_gone "$XVFB_PID" && break
       sleep 0.1
     done
     _harness_stop "$XVFB_PID" Xvfb
@@ -178,18 +183,24 @@ _harness_make_prefix() {
 }
 
 _harness_start_wineserver() {
-  local tenths socket
+  local tenths socket up=0
   setsid "$WINESERVER" -f -p </dev/null >>"$HARNESS_LOG_DIR/wineserver.log" 2>&1 &
   WINESERVER_PID=$!
   # The server works in the folder of its socket; where that folder is differs between
   # builds (Debian's lies in a random /tmp/wine-XXXXXX), so look through the server itself.
+  # Until the child has reached exec it is still this shell's copy (named bash or setsid, in
+  # this shell's folder), which on a busy machine can last a while: so wait for the socket
+  # of the server itself, and give up early only when the process is gone.
   socket=/proc/$WINESERVER_PID/cwd/socket
   for ((tenths = 0; tenths < 300; tenths++)); do
-    [[ -S $socket ]] && break
-    _harness_is "$WINESERVER_PID" "${WINESERVER##*/}" || break
+    if _harness_is "$WINESERVER_PID" "${WINESERVER##*/}" && [[ -S $socket ]]; then
+      up=1
+      break
+    fi
+    _harness_gone "$WINESERVER_PID" && break
     sleep 0.1
   done
-  if [[ ! -S $socket ]]; then
+  if ((!up)); then
     echo "wine-env: wineserver did not start:" >&2
     tail -n 20 "$HARNESS_LOG_DIR/wineserver.log" >&2
     return 1
