@@ -3,6 +3,13 @@
 # wineserver serve them all, so a test exe starts in a fraction of a second instead of the
 # seconds a cold wineserver needs.
 #
+# Two flavours, chosen by the build folder (CMake writes BUILD_DIR/wine-flavour):
+#   x64    the system's wine64 runs the 64-bit build, natively (the default)
+#   i686   the shipped 32-bit exe: the same wine64, from the private tree build/wine-i686 that
+#          scripts/install-deps.sh sets up, starts 32-bit processes through Wine's 32-bit
+#          loader under qemu-i386. Wine's own services stay native 64-bit.
+# Both make a win64 prefix with the same settings.
+#
 #   source tests/harness/wine-env.sh [BUILD_DIR]    # else $SWITCHER_BUILD_DIR
 #   harness_up        # make the prefix if needed, start Xvfb + wineserver, export DISPLAY
 #   harness_running   # true when the Xvfb and wineserver recorded for this build folder live
@@ -29,8 +36,22 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEPREFIX="$SWITCHER_BUILD_DIR/wineprefix"
 export WINEARCH=win64
 
-# Call the 64-bit loader directly: Debian's `wine` wrapper looks for wine32 first and nags.
-if [[ -x /usr/lib/wine/wine64 ]]; then
+HARNESS_FLAVOUR=x64
+[[ -f $SWITCHER_BUILD_DIR/wine-flavour ]] && HARNESS_FLAVOUR=$(<"$SWITCHER_BUILD_DIR/wine-flavour")
+HARNESS_WINE_I686=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/wine-i686
+
+# The 64-bit loader, called directly: Debian's `wine` wrapper looks for wine32 first and
+# nags. For i686 it is the private tree's copy, beside the script that emulates 32-bit Wine.
+if [[ $HARNESS_FLAVOUR == i686 ]]; then
+  WINE=$HARNESS_WINE_I686/loader/usr/lib/wine/wine64
+  if [[ ! -f $HARNESS_WINE_I686/ready || ! -x $WINE ]]; then
+    echo "wine-env: no emulated 32-bit Wine in $HARNESS_WINE_I686; bash scripts/install-deps.sh sets it up" >&2
+    return 1
+  fi
+elif [[ $HARNESS_FLAVOUR != x64 ]]; then
+  echo "wine-env: unknown Wine flavour \"$HARNESS_FLAVOUR\" in $SWITCHER_BUILD_DIR/wine-flavour" >&2
+  return 1
+elif [[ -x /usr/lib/wine/wine64 ]]; then
   WINE=/usr/lib/wine/wine64
 else
   WINE=$(command -v wine64 || command -v wine) || { echo "wine-env: wine64 not found" >&2; return 1; }
@@ -42,7 +63,7 @@ if [[ -x /usr/lib/wine/wineserver64 ]]; then
 else
   WINESERVER=$(command -v wineserver64 || command -v wineserver) || { echo "wine-env: wineserver not found" >&2; return 1; }
 fi
-export WINE WINESERVER
+export WINE WINESERVER HARNESS_FLAVOUR
 
 HARNESS_STATE="$SWITCHER_BUILD_DIR/wine-harness.state"
 HARNESS_LOG_DIR="$SWITCHER_BUILD_DIR/wine-harness"
@@ -175,6 +196,13 @@ _harness_make_prefix() {
   local log="$HARNESS_LOG_DIR/prefix.log" reg="$HARNESS_LOG_DIR/prefix.reg"
   echo "wine-env: making the Wine prefix $WINEPREFIX" >&2
   "$WINE" wineboot -i </dev/null >>"$log" 2>&1 || { echo "wine-env: wineboot -i failed:" >&2; tail -n 20 "$log" >&2; return 1; }
+  # The 32-bit half of the prefix is made by 32-bit processes, so under the emulator; when
+  # they cannot start, wineboot still succeeds and leaves syswow64 empty.
+  if [[ $HARNESS_FLAVOUR == i686 && ! -f $WINEPREFIX/drive_c/windows/syswow64/kernel32.dll ]]; then
+    echo "wine-env: the emulated 32-bit Wine did not fill the prefix's syswow64:" >&2
+    tail -n 20 "$log" >&2
+    return 1
+  fi
   _harness_prefix_reg >"$reg"
   # A fresh prefix maps Z: to /.
   "$WINE" regedit /S "Z:${reg//\//\\}" </dev/null >>"$log" 2>&1 || { echo "wine-env: registry import failed:" >&2; tail -n 20 "$log" >&2; return 1; }
