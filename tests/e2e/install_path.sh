@@ -2,8 +2,10 @@
 # The real program under Wine shows, in its path label, the install folder that the game
 # recorded in the 32-bit registry view, upper-cased. The screen is the witness: the label's
 # area with the value in lower case must look exactly as with the value already in upper
-# case, and not as the empty label of a run without the value. A value in the 64-bit view
-# alone is not the game's: the label stays empty and a click asks for the game to be run.
+# case, and not as the empty label of a run without the value. For the shipped 32-bit exe,
+# which has no in-process tests (tests/wine/install_path_test.cpp covers the 64-bit build),
+# also: a value in the 64-bit view alone is not the game's, so the label stays empty and a
+# click asks for the game to be run.
 #
 #   bash install_path.sh BUILD_DIR EXE
 set -u
@@ -49,16 +51,18 @@ click_asks_for_the_game() {
   e2e_click "$wid" 194 120
 }
 
-trap 'rc=$?; e2e_reg64 delete "$E2E_LOL_KEY" /f; (exit $rc); _e2e_cleanup' EXIT
 e2e_clear_install_path
 shoot_label empty
-# The value in the 64-bit view alone (where a 64-bit program looks by default).
-e2e_reg64 add "$E2E_LOL_KEY" /v InstallPath /t REG_SZ /d 'D:\GAMES\英雄联盟' /f || e2e_fail "reg add /reg:64 failed"
-e2e_reg32 query "$E2E_LOL_KEY" /v InstallPath && e2e_fail "the value shows in the 32-bit view too"
-shoot_label view64 click_asks_for_the_game
-e2e_reg64 delete "$E2E_LOL_KEY" /f || e2e_fail "reg delete /reg:64 failed"
-e2e_expect "pixels differing from the empty label, with the value in the 64-bit view only" 0 \
-  "$(differing "$E2E_OUT/label-view64.png" "$E2E_OUT/label-empty.png")"
+if [[ $HARNESS_FLAVOUR == i686 ]]; then
+  # The value in the 64-bit view alone (where a 64-bit program looks by default).
+  trap 'rc=$?; e2e_reg64 delete "$E2E_LOL_KEY" /f; (exit $rc); _e2e_cleanup' EXIT
+  e2e_reg64 add "$E2E_LOL_KEY" /v InstallPath /t REG_SZ /d 'D:\GAMES\英雄联盟' /f || e2e_fail "reg add /reg:64 failed"
+  e2e_reg32 query "$E2E_LOL_KEY" /v InstallPath && e2e_fail "the value shows in the 32-bit view too"
+  shoot_label view64 click_asks_for_the_game
+  e2e_reg64 delete "$E2E_LOL_KEY" /f || e2e_fail "reg delete /reg:64 failed"
+  e2e_expect "pixels differing from the empty label, with the value in the 64-bit view only" 0 \
+    "$(differing "$E2E_OUT/label-view64.png" "$E2E_OUT/label-empty.png")"
+fi
 e2e_set_install_path 'D:\GAMES\英雄联盟'
 shoot_label upper
 e2e_set_install_path 'd:\games\英雄联盟'

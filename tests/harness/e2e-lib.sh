@@ -183,19 +183,18 @@ e2e_window_pixel() {
 # trying for up to SECONDS (default 6).
 e2e_shoot_settled() {
   local wid=${1:?e2e_shoot_settled WID X Y W H OUT [SECONDS]} x=${2:?} y=${3:?} w=${4:?} h=${5:?} out=${6:?}
-  local tries=$((${7:-6} * 10 / 3)) wx wy _ shot="$E2E_OUT/settle.png" prev="$E2E_OUT/settle-prev.png"
+  local tries=$((${7:-6} * 5)) wx wy _ prev="$E2E_OUT/settle-prev.png"
   read -r wx wy _ < <(e2e_geometry "$wid") || return 1
   rm -f "$prev"
   while ((tries-- > 0)); do
-    sleep 0.3
-    e2e_screenshot "$shot" || return 1
-    convert "$shot" -crop "${w}x${h}+$((wx + x))+$((wy + y))" +repage "$out"
+    import -window root -crop "${w}x${h}+$((wx + x))+$((wy + y))" +repage "png:$out" 2>/dev/null || return 1
     if [[ -f $prev && $(compare -metric AE "$out" "$prev" null: 2>&1) == 0 &&
       $(convert "$out" -format %k info:) -gt 1 ]]; then
       rm -f "$prev"
       return 0
     fi
     cp "$out" "$prev"
+    sleep 0.2
   done
   e2e_log "window $wid did not settle within ${7:-6}s"
   return 1
