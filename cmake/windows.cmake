@@ -53,6 +53,7 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
   find_program(SWITCHER_OBJDUMP NAMES i686-w64-mingw32-objdump REQUIRED)
   add_test(NAME shipped_exe COMMAND bash "${CMAKE_SOURCE_DIR}/tests/shipped/check_exe.sh"
            "$<TARGET_FILE:switcher>" "${SWITCHER_OBJDUMP}")
+  set_tests_properties(shipped_exe PROPERTIES LABELS i686)
   if(SWITCHER_WINE_TESTS)
     foreach(stem window install_path switching)
       switcher_add_e2e_test(NAME i686.${stem} SCRIPT "${CMAKE_SOURCE_DIR}/tests/e2e/${stem}.sh" TARGET switcher)

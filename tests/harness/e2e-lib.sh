@@ -48,7 +48,9 @@ e2e_init() {
     harness_up || e2e_fail "could not start the Wine harness"
     _E2E_OWN_HARNESS=1
   fi
+  # This run's pictures and logs only, so a failure's are not mixed with an earlier run's.
   E2E_OUT="$SWITCHER_BUILD_DIR/e2e-out/$(basename "$0" .sh)"
+  rm -rf "$E2E_OUT"
   mkdir -p "$E2E_OUT"
   trap _e2e_cleanup EXIT
 }

@@ -29,7 +29,9 @@ SWITCHER_BUILD_DIR=$(cd "$_harness_build" && pwd) || return 1
 export SWITCHER_BUILD_DIR
 unset _harness_build
 
-export WINEDEBUG=-all
+# Wine's own messages are off unless the caller asks for some (WINEDEBUG=err+all ... for one
+# run); they go where the exe's output goes (an e2e script's app.log, a test's output).
+export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer dialogs while the prefix is made, and no menu entries written
 # into the home folder for the prefix's programs.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
