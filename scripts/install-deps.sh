@@ -129,7 +129,7 @@ wine_version=$(dpkg-query -W -f='${Version}' wine64)
 codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
 # Whatever changes here makes the tree anew: the system's Wine (the 32-bit half must be the
 # same version), the place (scripts hold absolute paths) and this recipe.
-tree_key="recipe 1; wine64 $wine_version; $codename i386; qemu-user from trixie; at $tree"
+tree_key="recipe 2; wine64 $wine_version; $codename i386; qemu-user from trixie; at $tree"
 if [[ -f $tree/ready && $(<"$tree/ready") == "$tree_key" ]]; then
   exit 0
 fi
@@ -198,11 +198,12 @@ ln -s /usr/lib/x86_64-linux-gnu "$work/loader/usr/lib/x86_64-linux-gnu"
 ln -s /usr/share "$work/loader/usr/share"
 # WINELOADERNOEXEC keeps the 32-bit loader from starting itself again through the kernel,
 # which cannot run it.
-cat >"$work/loader/usr/lib/wine/wine" <<EOF
-#!/bin/sh
-# Wine's 32-bit loader, emulated: Wine runs this for every 32-bit process.
-WINELOADERNOEXEC=1 exec "$tree/qemu/usr/bin/qemu-i386" -L "$tree/root" "$tree/root/usr/lib/wine/wine" "\$@"
-EOF
+{
+  echo '#!/bin/bash'
+  echo "# Wine's 32-bit loader, emulated: Wine runs this for every 32-bit process."
+  printf 'WINELOADERNOEXEC=1 exec %q -L %q %q "$@"\n' \
+    "$tree/qemu/usr/bin/qemu-i386" "$tree/root" "$tree/root/usr/lib/wine/wine"
+} >"$work/loader/usr/lib/wine/wine"
 chmod +x "$work/loader/usr/lib/wine/wine"
 # A 32-bit process starts a 64-bit one through the wine64 in its own folder.
 ln -sfn "$tree/loader/usr/lib/wine/wine64" "$work/root/usr/lib/wine/wine64"
