@@ -11,11 +11,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 runs=${1:-10}
 
-bash scripts/install-deps.sh
-# The helper that watches the screen and moves the pointer is built against Xlib and XTEST.
-if (($(dpkg-query -W -f='${db:Status-Abbrev}\n' libx11-dev libxtst-dev 2>/dev/null | grep -c '^ii') < 2)); then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends libx11-dev libxtst-dev >&2
-fi
+# With the benchmark's own packages: its screen watcher is built against Xlib and XTEST.
+bash scripts/install-deps.sh --bench
 
 x64=build/bench/x64 x86=build/bench/x86 out=build/bench/out
 mkdir -p "$out"

@@ -1,9 +1,9 @@
 # Where the committed pictures live, and the check that they still match the
-# script that draws them. The check needs Debian's Python with PIL, so it only
-# runs on the Linux host build; building the program itself needs no PIL.
+# script that draws them, with the build's Python (Debian's, with PIL); it runs on the Linux
+# host build.
 set(SWITCHER_PICTURES_DIR "${CMAKE_SOURCE_DIR}/assets/pictures")
 
 if(SWITCHER_NATIVE)
   add_test(NAME pictures
-           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/assets/pictures_test.py)
+           COMMAND "${Python3_EXECUTABLE}" ${CMAKE_SOURCE_DIR}/tests/assets/pictures_test.py)
 endif()

@@ -24,7 +24,8 @@ target_link_libraries(switcher PRIVATE switcher_logic platform_win -s)
 include(cmake/wine.cmake)
 
 # The static library of the program's code with its own run time, for in-process Wine tests.
-if(SWITCHER_WINE_TESTS)
+# The 64-bit build carries the broad suite: every in-process test and every e2e script.
+if(SWITCHER_WINE_TESTS AND SWITCHER_WINE_FLAVOUR STREQUAL "x64")
   file(GLOB wine_test_sources CONFIGURE_DEPENDS tests/wine/*_test.cpp)
   add_library(wine_test_support STATIC tests/wine/support/support_win.cpp)
   target_link_libraries(wine_test_support PUBLIC switcher_logic platform_win GTest::gtest)
@@ -45,11 +46,19 @@ if(SWITCHER_WINE_TESTS)
   endforeach()
 endif()
 
-# The shipped 32-bit exe cannot run here (this kernel runs no 32-bit code); check its form.
+# The shipped 32-bit exe: its form, and the e2e scripts on what differs from the 64-bit build
+# (the registry's views, the 32-bit run time, GDI+ and Win32 structures), run under 32-bit Wine
+# emulated by qemu, seconds per start: few scripts, each a whole user's path.
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
   find_program(SWITCHER_OBJDUMP NAMES i686-w64-mingw32-objdump REQUIRED)
   add_test(NAME shipped_exe COMMAND bash "${CMAKE_SOURCE_DIR}/tests/shipped/check_exe.sh"
            "$<TARGET_FILE:switcher>" "${SWITCHER_OBJDUMP}")
+  set_tests_properties(shipped_exe PROPERTIES LABELS i686)
+  if(SWITCHER_WINE_TESTS)
+    foreach(stem window install_path switching)
+      switcher_add_e2e_test(NAME i686.${stem} SCRIPT "${CMAKE_SOURCE_DIR}/tests/e2e/${stem}.sh" TARGET switcher)
+    endforeach()
+  endif()
 endif()
 
 # The benchmark's floor and probe programs (built only by bench/run.sh) and the soak's time limit.

@@ -2,7 +2,10 @@
 # The real program under Wine shows, in its path label, the install folder that the game
 # recorded in the 32-bit registry view, upper-cased. The screen is the witness: the label's
 # area with the value in lower case must look exactly as with the value already in upper
-# case, and not as the empty label of a run without the value.
+# case, and not as the empty label of a run without the value. For the shipped 32-bit exe,
+# which has no in-process tests (tests/wine/install_path_test.cpp covers the 64-bit build),
+# also: a value in the 64-bit view alone is not the game's, so the label stays empty and a
+# click asks for the game to be run.
 #
 #   bash install_path.sh BUILD_DIR EXE
 set -u
@@ -18,21 +21,15 @@ label_x=14 label_y=214 label_w=357 label_h=32
 
 
 # Runs the program, saves its label's area as label-NAME.png once two shots in a row agree
-# (the window has painted), and closes the window with Esc.
+# (the window has painted), runs THEN (a function given the window) if given, and closes the
+# window with Esc.
 shoot_label() {
-  local name=$1 wid x y _ i
-  local shot="$E2E_OUT/screen-$name.png" crop="$E2E_OUT/label-$name.png" prev="$E2E_OUT/prev.png"
+  local name=$1 then=${2:-} wid
   e2e_start "$exe"
   wid=$(e2e_wait_window "$title" 30) || e2e_fail "no window ($name)"
-  read -r x y _ < <(e2e_geometry "$wid") || e2e_fail "no geometry ($name)"
-  rm -f "$prev"
-  for ((i = 0; i < 20; i++)); do
-    sleep 0.3
-    e2e_screenshot "$shot" || e2e_fail "no screenshot ($name)"
-    convert "$shot" -crop "${label_w}x${label_h}+$((x + label_x))+$((y + label_y))" +repage "$crop"
-    [[ -f $prev ]] && [[ $(differing "$crop" "$prev") == 0 ]] && break
-    cp "$crop" "$prev"
-  done
+  e2e_shoot_settled "$wid" "$label_x" "$label_y" "$label_w" "$label_h" "$E2E_OUT/label-$name.png" ||
+    e2e_fail "the label did not settle ($name)"
+  [[ -z $then ]] || "$then" "$wid"
   e2e_focus "$wid" && e2e_key Escape
   e2e_wait_exit 15 || e2e_fail "the program did not end ($name)"
   e2e_expect "exit code ($name)" 0 "$E2E_EXIT_CODE"
@@ -43,8 +40,29 @@ differing() { compare -metric AE "$1" "$2" null: 2>&1; }
 # Pixels darker than 30% grey: the label's black text.
 dark_pixels() { convert "$1" -colorspace Gray -threshold 30% -negate -format '%[fx:int(mean*w*h+0.5)]' info:; }
 
+# A click on "使用旧版界面" shows the system's box that asks for the game to be run; Enter
+# closes it. The main window is then active again only once clicked, as for a user.
+click_asks_for_the_game() {
+  local wid=$1 box
+  e2e_click "$wid" 104 350
+  box=$(e2e_wait_window "系统提示" 20) || e2e_fail "no \"系统提示\" box after a click"
+  e2e_focus "$box" && e2e_key Return
+  e2e_wait_window_gone "$box" 10 || e2e_fail "the \"系统提示\" box did not close"
+  e2e_click "$wid" 194 120
+}
+
 e2e_clear_install_path
 shoot_label empty
+if [[ $HARNESS_FLAVOUR == i686 ]]; then
+  # The value in the 64-bit view alone (where a 64-bit program looks by default).
+  trap 'rc=$?; e2e_reg64 delete "$E2E_LOL_KEY" /f; (exit $rc); _e2e_cleanup' EXIT
+  e2e_reg64 add "$E2E_LOL_KEY" /v InstallPath /t REG_SZ /d 'D:\GAMES\英雄联盟' /f || e2e_fail "reg add /reg:64 failed"
+  e2e_reg32 query "$E2E_LOL_KEY" /v InstallPath && e2e_fail "the value shows in the 32-bit view too"
+  shoot_label view64 click_asks_for_the_game
+  e2e_reg64 delete "$E2E_LOL_KEY" /f || e2e_fail "reg delete /reg:64 failed"
+  e2e_expect "pixels differing from the empty label, with the value in the 64-bit view only" 0 \
+    "$(differing "$E2E_OUT/label-view64.png" "$E2E_OUT/label-empty.png")"
+fi
 e2e_set_install_path 'D:\GAMES\英雄联盟'
 shoot_label upper
 e2e_set_install_path 'd:\games\英雄联盟'

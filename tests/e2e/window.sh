@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # The real program as a user meets it: its window appears centred at its size under its
 # title, and a plain Esc closes it with exit code 0.
+#
+#   bash window.sh BUILD_DIR EXE
 set -u
-source "$SWITCHER_HARNESS_DIR/e2e-lib.sh"
-e2e_init "$1"
+harness_dir=${SWITCHER_HARNESS_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../harness" && pwd)}
+# shellcheck source=../harness/e2e-lib.sh
+source "$harness_dir/e2e-lib.sh"
+e2e_init "${1:?BUILD_DIR}"
+exe=${2:?EXE}
 
-e2e_start "$2"
+e2e_start "$exe"
 wid=$(e2e_wait_window "Tarnoviq还原界面" 30) || { echo "no window" >&2; exit 1; }
 read -r x y w h < <(e2e_geometry "$wid")
 e2e_expect "window size" "389x400" "${w}x${h}"

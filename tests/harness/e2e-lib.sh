@@ -11,6 +11,8 @@
 #   e2e_screenshot out.png; read -r r g b < <(e2e_pixel out.png X Y)
 #   e2e_window_pixel "$wid" X Y                   # "R G B" inside the window, fresh screenshot
 #   e2e_wait_pixel "$wid" X Y "R G B" [SECONDS]   # until painted so
+#   e2e_shoot_settled "$wid" X Y W H out.png      # that part of the window, once painted
+#   e2e_ink same ref.png seen.png                 # text read off pictures (harness/ink.py)
 #   e2e_wait_window_gone "$wid" [SECONDS]
 #   e2e_wait_exit [SECONDS]                       # sets E2E_EXIT_CODE (not in $(...)!)
 #   e2e_expect "what" EXPECTED ACTUAL             # fails the test on a mismatch
@@ -46,7 +48,9 @@ e2e_init() {
     harness_up || e2e_fail "could not start the Wine harness"
     _E2E_OWN_HARNESS=1
   fi
+  # This run's pictures and logs only, so a failure's are not mixed with an earlier run's.
   E2E_OUT="$SWITCHER_BUILD_DIR/e2e-out/$(basename "$0" .sh)"
+  rm -rf "$E2E_OUT"
   mkdir -p "$E2E_OUT"
   trap _e2e_cleanup EXIT
 }
@@ -176,6 +180,31 @@ e2e_window_pixel() {
   e2e_screenshot "$shot" && e2e_pixel "$shot" "$((wx + x))" "$((wy + y))"
 }
 
+# Saves to OUT the rectangle W x H at (X, Y) inside window WID once two screenshots in a row
+# agree on it and it is not of one colour (a window shows before it has painted, black),
+# trying for up to SECONDS (default 6).
+e2e_shoot_settled() {
+  local wid=${1:?e2e_shoot_settled WID X Y W H OUT [SECONDS]} x=${2:?} y=${3:?} w=${4:?} h=${5:?} out=${6:?}
+  local tries=$((${7:-6} * 5)) wx wy _ prev="$E2E_OUT/settle-prev.png"
+  read -r wx wy _ < <(e2e_geometry "$wid") || return 1
+  rm -f "$prev"
+  while ((tries-- > 0)); do
+    import -window root -crop "${w}x${h}+$((wx + x))+$((wy + y))" +repage "png:$out" 2>/dev/null || return 1
+    if [[ -f $prev && $(compare -metric AE "$out" "$prev" null: 2>&1) == 0 &&
+      $(convert "$out" -format %k info:) -gt 1 ]]; then
+      rm -f "$prev"
+      return 0
+    fi
+    cp "$out" "$prev"
+    sleep 0.2
+  done
+  e2e_log "window $wid did not settle within ${7:-6}s"
+  return 1
+}
+
+# Text read off pictures, with Debian's Python and PIL: see tests/harness/ink.py.
+e2e_ink() { /usr/bin/python3 "$_e2e_lib_dir/ink.py" "$@"; }
+
 # Waits up to SECONDS (default 10) for the exe started by e2e_start to end and puts its exit
 # code in E2E_EXIT_CODE (Windows' code modulo 256: -1 reads 255). Call it directly, not in
 # $(...): only this shell can collect its child's exit code.
@@ -197,6 +226,7 @@ e2e_wait_exit() {
 # looks. Wine reads reg's command line in the locale's charset: UTF-8 keeps Chinese intact.
 E2E_LOL_KEY='HKLM\Software\Tencent\LOL'
 e2e_reg32() { LC_ALL=C.UTF-8 "$WINE" reg "$@" /reg:32 </dev/null >>"$E2E_OUT/reg.log" 2>&1; }
+e2e_reg64() { LC_ALL=C.UTF-8 "$WINE" reg "$@" /reg:64 </dev/null >>"$E2E_OUT/reg.log" 2>&1; }
 e2e_set_install_path() {
   e2e_reg32 add "$E2E_LOL_KEY" /v InstallPath /t REG_SZ /d "$1" /f || e2e_fail "reg add \"$1\" failed"
 }

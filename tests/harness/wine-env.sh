@@ -3,6 +3,13 @@
 # wineserver serve them all, so a test exe starts in a fraction of a second instead of the
 # seconds a cold wineserver needs.
 #
+# Two flavours, chosen by the build folder (CMake writes BUILD_DIR/wine-flavour):
+#   x64    the system's wine64 runs the 64-bit build, natively (the default)
+#   i686   the shipped 32-bit exe: the same wine64, from the private tree build/wine-i686 that
+#          scripts/install-deps.sh sets up, starts 32-bit processes through Wine's 32-bit
+#          loader under qemu-i386. Wine's own services stay native 64-bit.
+# Both make a win64 prefix with the same settings.
+#
 #   source tests/harness/wine-env.sh [BUILD_DIR]    # else $SWITCHER_BUILD_DIR
 #   harness_up        # make the prefix if needed, start Xvfb + wineserver, export DISPLAY
 #   harness_running   # true when the Xvfb and wineserver recorded for this build folder live
@@ -22,15 +29,31 @@ SWITCHER_BUILD_DIR=$(cd "$_harness_build" && pwd) || return 1
 export SWITCHER_BUILD_DIR
 unset _harness_build
 
-export WINEDEBUG=-all
+# Wine's own messages are off unless the caller asks for some (WINEDEBUG=err+all ... for one
+# run); they go where the exe's output goes (an e2e script's app.log, a test's output).
+export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer dialogs while the prefix is made, and no menu entries written
 # into the home folder for the prefix's programs.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEPREFIX="$SWITCHER_BUILD_DIR/wineprefix"
 export WINEARCH=win64
 
-# Call the 64-bit loader directly: Debian's `wine` wrapper looks for wine32 first and nags.
-if [[ -x /usr/lib/wine/wine64 ]]; then
+HARNESS_FLAVOUR=x64
+[[ -f $SWITCHER_BUILD_DIR/wine-flavour ]] && HARNESS_FLAVOUR=$(<"$SWITCHER_BUILD_DIR/wine-flavour")
+HARNESS_WINE_I686=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/wine-i686
+
+# The 64-bit loader, called directly: Debian's `wine` wrapper looks for wine32 first and
+# nags. For i686 it is the private tree's copy, beside the script that emulates 32-bit Wine.
+if [[ $HARNESS_FLAVOUR == i686 ]]; then
+  WINE=$HARNESS_WINE_I686/loader/usr/lib/wine/wine64
+  if [[ ! -f $HARNESS_WINE_I686/ready || ! -x $WINE ]]; then
+    echo "wine-env: no emulated 32-bit Wine in $HARNESS_WINE_I686; bash scripts/install-deps.sh sets it up" >&2
+    return 1
+  fi
+elif [[ $HARNESS_FLAVOUR != x64 ]]; then
+  echo "wine-env: unknown Wine flavour \"$HARNESS_FLAVOUR\" in $SWITCHER_BUILD_DIR/wine-flavour" >&2
+  return 1
+elif [[ -x /usr/lib/wine/wine64 ]]; then
   WINE=/usr/lib/wine/wine64
 else
   WINE=$(command -v wine64 || command -v wine) || { echo "wine-env: wine64 not found" >&2; return 1; }
@@ -42,7 +65,7 @@ if [[ -x /usr/lib/wine/wineserver64 ]]; then
 else
   WINESERVER=$(command -v wineserver64 || command -v wineserver) || { echo "wine-env: wineserver not found" >&2; return 1; }
 fi
-export WINE WINESERVER
+export WINE WINESERVER HARNESS_FLAVOUR
 
 HARNESS_STATE="$SWITCHER_BUILD_DIR/wine-harness.state"
 HARNESS_LOG_DIR="$SWITCHER_BUILD_DIR/wine-harness"
@@ -81,14 +104,17 @@ harness_running() {
   export DISPLAY=$HARNESS_DISPLAY
 }
 
+# True when PID has ended, collected or not (a child of this shell whose exit code a caller
+# may still want to `wait` for stays a zombie until then).
+_harness_gone() {
+  [[ ! -d /proc/$1 || $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == Z ]]
+}
+
 # Waits up to SECONDS for PID to end; true when it did.
 _harness_wait_gone() {
   local pid=$1 tenths=$(($2 * 10))
   while ((tenths-- > 0)); do
-    [[ -d /proc/$pid ]] || return 0
-    # Ended but not yet collected (a child of this shell, whose exit code a caller may still
-    # want to `wait` for).
-    [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) == Z ]] && return 0
+    _harness_gone "$pid" && return 0
     sleep 0.1
   done
   return 1
@@ -119,7 +145,9 @@ _harness_start_xvfb() {
         export DISPLAY=$HARNESS_DISPLAY
         return 0
       fi
-      _harness_is "$XVFB_PID" Xvfb || break # lost a race for this number: try the next
+      # Gone: it lost a race for this number, so try the next. (Until it reaches exec the
+      # child is named bash or setsid, so its name says nothing yet.)
+      _harness_gone "$XVFB_PID" && break
       sleep 0.1
     done
     _harness_stop "$XVFB_PID" Xvfb
@@ -170,6 +198,13 @@ _harness_make_prefix() {
   local log="$HARNESS_LOG_DIR/prefix.log" reg="$HARNESS_LOG_DIR/prefix.reg"
   echo "wine-env: making the Wine prefix $WINEPREFIX" >&2
   "$WINE" wineboot -i </dev/null >>"$log" 2>&1 || { echo "wine-env: wineboot -i failed:" >&2; tail -n 20 "$log" >&2; return 1; }
+  # The 32-bit half of the prefix is made by 32-bit processes, so under the emulator; when
+  # they cannot start, wineboot still succeeds and leaves syswow64 empty.
+  if [[ $HARNESS_FLAVOUR == i686 && ! -f $WINEPREFIX/drive_c/windows/syswow64/kernel32.dll ]]; then
+    echo "wine-env: the emulated 32-bit Wine did not fill the prefix's syswow64:" >&2
+    tail -n 20 "$log" >&2
+    return 1
+  fi
   _harness_prefix_reg >"$reg"
   # A fresh prefix maps Z: to /.
   "$WINE" regedit /S "Z:${reg//\//\\}" </dev/null >>"$log" 2>&1 || { echo "wine-env: registry import failed:" >&2; tail -n 20 "$log" >&2; return 1; }
@@ -178,18 +213,24 @@ _harness_make_prefix() {
 }
 
 _harness_start_wineserver() {
-  local tenths socket
+  local tenths socket up=0
   setsid "$WINESERVER" -f -p </dev/null >>"$HARNESS_LOG_DIR/wineserver.log" 2>&1 &
   WINESERVER_PID=$!
   # The server works in the folder of its socket; where that folder is differs between
   # builds (Debian's lies in a random /tmp/wine-XXXXXX), so look through the server itself.
+  # Until the child has reached exec it is still this shell's copy (named bash or setsid, in
+  # this shell's folder), which on a busy machine can last a while: so wait for the socket
+  # of the server itself, and give up early only when the process is gone.
   socket=/proc/$WINESERVER_PID/cwd/socket
   for ((tenths = 0; tenths < 300; tenths++)); do
-    [[ -S $socket ]] && break
-    _harness_is "$WINESERVER_PID" "${WINESERVER##*/}" || break
+    if _harness_is "$WINESERVER_PID" "${WINESERVER##*/}" && [[ -S $socket ]]; then
+      up=1
+      break
+    fi
+    _harness_gone "$WINESERVER_PID" && break
     sleep 0.1
   done
-  if [[ ! -S $socket ]]; then
+  if ((!up)); then
     echo "wine-env: wineserver did not start:" >&2
     tail -n 20 "$HARNESS_LOG_DIR/wineserver.log" >&2
     return 1
