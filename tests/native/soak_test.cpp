@@ -16,6 +16,7 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/runtime.h"
 #include "switcher/game_data.h"
+#include "tests/game_folder.h"
 #include "switcher/ids.h"
 #include "switcher/program.h"
 #include "switcher/texts.h"
@@ -35,8 +36,7 @@ TEST(Soak, TwoThousandSwitchesLeaveTheBlocksTheFilesAndNoLeak) {
     fake::TheDisk().AddFolder(kInstall);
     fake::TheDisk().AddFolder(kGame);
     fake::KitBoxes().clear();
-    const std::string archive(reinterpret_cast<const char*>(switcher::kInterfaceArchive),
-                              switcher::kInterfaceArchiveSize);
+    const std::string archive = testing_game_folder::ArchiveBytes();
 
     std::size_t blocks_after_first = 0;
     int first_wrong = 0, first_block_change = 0;

@@ -19,14 +19,15 @@
 #include "switcher/ids.h"
 #include "switcher/program.h"
 #include "switcher/texts.h"
+#include "tests/game_folder.h"
 
 namespace {
 
+using testing_game_folder::NamesArchive;
+using testing_game_folder::ArchiveBytes;
+
 using State = std::optional<std::string>;  // a file's bytes, or nullopt when it is not there
 
-std::string Archive() {
-    return {reinterpret_cast<const char*>(switcher::kInterfaceArchive), switcher::kInterfaceArchiveSize};
-}
 
 constexpr char kInstall[] = "C:\\GAMES\\LOL";
 // D:\英雄联盟 in GBK
@@ -50,7 +51,7 @@ struct Twin {
 Twin TwinOf(Button b) {
     if (b == Button::UseOld)
         return {switcher::kUseOldButton, switcher::kOldInterfaceDone, switcher::kOldInterfaceFailed,
-                switcher::kExtendedList, Archive(), true};
+                switcher::kExtendedList, ArchiveBytes(), true};
     return {switcher::kRestoreButton, switcher::kStockInterfaceDone, switcher::kStockInterfaceFailed,
             switcher::kStockList, std::nullopt, false};
 }
@@ -66,7 +67,7 @@ struct Start {
 std::vector<Start> Starts() {
     return {
         {"stock", switcher::kStockList, std::nullopt},
-        {"old interface in place", switcher::kExtendedList, Archive()},
+        {"old interface in place", switcher::kExtendedList, ArchiveBytes()},
         {"the client's own list and a stale archive", "Other.zip\r\nMore.zip\r\n", "stale"},
     };
 }
@@ -86,19 +87,13 @@ State StateOf(const std::string& path) {
     return f ? State(f->bytes) : std::nullopt;
 }
 
-bool NamesArchive(const std::string& list) {
-    const std::string line = "vosqenta.zip\r\n";
-    for (std::size_t at = list.find(line); at != std::string::npos; at = list.find(line, at + 1))
-        if (at == 0 || list[at - 1] == '\n') return true;
-    return false;
-}
 
 // Checks, after every change of the disk, what must hold whenever the process might die.
 void WatchEveryMoment(const std::string& install, const Start& start, const Twin& twin) {
     fake::TheDisk().after_change = [install, start, twin] {
         const State list = StateOf(ListPath(install)), archive = StateOf(ArchivePath(install));
         if (list && NamesArchive(*list)) {
-            EXPECT_EQ(archive, Archive()) << "the list names a missing archive";
+            EXPECT_EQ(archive, ArchiveBytes()) << "the list names a missing archive";
         }
         EXPECT_TRUE(list == start.list || list == twin.list_goal) << "ClientZips.txt missing or half written";
         EXPECT_TRUE(archive == start.archive || archive == twin.archive_goal) << "vosqenta.zip half written";
@@ -324,7 +319,7 @@ TEST(Switching, EmptyPathLabelShowsTheSystemBoxAndTouchesNothing) {
         EXPECT_TRUE(fake::TheDisk().log.empty());
         EXPECT_TRUE(fake::TheLock().asked.empty()) << "an empty label needs no lock";
         EXPECT_EQ(StateOf(ListPath(kInstall)), State(switcher::kExtendedList));
-        EXPECT_EQ(StateOf(ArchivePath(kInstall)), Archive());
+        EXPECT_EQ(StateOf(ArchivePath(kInstall)), ArchiveBytes());
         EXPECT_EQ(out.blocks_left, 0);
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/runtime/gbk_win.h"
 #include "platform/runtime/runtime.h"
 #include "switcher/game_data.h"
+#include "tests/game_folder.h"
 #include "switcher/ids.h"
 #include "switcher/program.h"
 #include "switcher/texts.h"
@@ -124,8 +125,7 @@ TEST_F(SoakTest, TwoThousandSwitchesLeaveNoBlockMemoryHandleOrStrayFile) {
     ASSERT_EQ(StatusField(pid, "Name"), std::string("wine_soak_test.exe").substr(0, 15)) << "pid " << pid;
 
     const std::wstring archive = game + L"\\vosqenta.zip", list = game + L"\\ClientZips.txt";
-    const std::string archive_bytes(reinterpret_cast<const char*>(switcher::kInterfaceArchive),
-                                    switcher::kInterfaceArchiveSize);
+    const std::string archive_bytes = testing_game_folder::ArchiveBytes();
     const std::wstring old_done = rt::win::Wide(switcher::kOldInterfaceDone);
     const std::wstring stock_done = rt::win::Wide(switcher::kStockInterfaceDone);
 

@@ -17,9 +17,12 @@
 #include "switcher/ids.h"
 #include "switcher/program.h"
 #include "switcher/texts.h"
+#include "tests/game_folder.h"
 #include "tests/wine/support/support_win.h"
 
 namespace {
+
+using testing_game_folder::ArchiveBytes;
 
 using namespace testing_support;
 using rt::win::Gbk;
@@ -31,11 +34,7 @@ using State = std::optional<std::string>;  // a file's bytes, or nullopt when th
 State ReadBytes(const std::wstring& path) { return ReadFileBytes(path); }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(f, INVALID_HANDLE_VALUE) << Gbk(path);
-    DWORD n = 0;
-    ASSERT_TRUE(WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr));
-    CloseHandle(f);
+    ASSERT_TRUE(WriteFileBytes(path, bytes)) << Gbk(path);
 }
 
 // The names in a folder, sorted; folders end in a backslash.
@@ -67,9 +66,6 @@ void RemoveTree(const std::wstring& path) {
     RemoveDirectoryW(path.c_str());
 }
 
-std::string Archive() {
-    return {reinterpret_cast<const char*>(switcher::kInterfaceArchive), switcher::kInterfaceArchiveSize};
-}
 const std::string kClientList = "Other.zip\r\nMore.zip\r\n";
 
 bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
@@ -172,7 +168,7 @@ void GameWithClientList(const Place& p) {
 void GameWithOldInterface(const Place& p) {
     CreateDirectoryW(p.game.c_str(), nullptr);
     WriteBytes(p.list, switcher::kExtendedList);
-    WriteBytes(p.archive, Archive());
+    WriteBytes(p.archive, ArchiveBytes());
 }
 void NoGameFolder(const Place&) {}
 void GameWithLeftovers(const Place& p) {
@@ -187,15 +183,11 @@ State Expected(Expect e, const State& before) {
     case Expect::Absent: return std::nullopt;
     case Expect::StockList: return std::string(switcher::kStockList);
     case Expect::ExtendedList: return std::string(switcher::kExtendedList);
-    case Expect::Archive: return Archive();
+    case Expect::Archive: return ArchiveBytes();
     }
     return std::nullopt;
 }
 
-std::wstring ReasonFor(DWORD code) {
-    rt::Text reason = rt::ErrorText(code);
-    return Wide(reason.get());
-}
 
 class SwitchingTest : public ::testing::Test {
 protected:
@@ -261,7 +253,7 @@ protected:
             if (row.failed) {
                 const std::wstring subject = Wide(p.label) + row.failed;
                 EXPECT_EQ(box.text, Wide(old ? switcher::kOldInterfaceFailed : switcher::kStockInterfaceFailed) +
-                                        L"\r\n" + subject + L"\r\n" + ReasonFor(row.reason));
+                                        L"\r\n" + subject + L"\r\n" + ReasonText(row.reason));
             } else {
                 EXPECT_EQ(box.text, Wide(old ? switcher::kOldInterfaceDone : switcher::kStockInterfaceDone));
             }
@@ -314,7 +306,7 @@ TEST_F(SwitchingTest, EachSituationLeavesTheRightFilesAndSaysSo) {
          [](const Place& p) {
              CreateDirectoryW(p.game.c_str(), nullptr);
              CreateDirectoryW(p.list.c_str(), nullptr);
-             WriteBytes(p.archive, Archive());
+             WriteBytes(p.archive, ArchiveBytes());
          },
          Expect::Absent, Expect::Archive, {L"ClientZips.txt\\", L"vosqenta.zip"}, L"\\Game\\ClientZips.txt",
          ERROR_ACCESS_DENIED},
@@ -330,7 +322,7 @@ TEST_F(SwitchingTest, EachSituationLeavesTheRightFilesAndSaysSo) {
          [](const Place& p) {
              CreateDirectoryW(p.game.c_str(), nullptr);
              WriteBytes(p.game + L"\\CLIENTZIPS.TXT", switcher::kExtendedList);
-             WriteBytes(p.archive, Archive());
+             WriteBytes(p.archive, ArchiveBytes());
          },
          Expect::StockList, Expect::Absent, UnderWine() ? Sorted({L"CLIENTZIPS.TXT"}) : kListOnly},
         {"an old VOSQENTA.ZIP: install replaces it where it is", Button::UseOld,

@@ -24,9 +24,13 @@
 #include "switcher/ids.h"
 #include "switcher/program.h"
 #include "switcher/texts.h"
+#include "tests/game_folder.h"
 #include "tests/wine/support/support_win.h"
 
 namespace {
+
+using testing_game_folder::NamesArchive;
+using testing_game_folder::ArchiveBytes;
 
 using namespace testing_support;
 using rt::win::Wide;
@@ -62,9 +66,6 @@ struct Signals {
     }
 };
 
-std::string Archive() {
-    return {reinterpret_cast<const char*>(switcher::kInterfaceArchive), switcher::kInterfaceArchiveSize};
-}
 
 struct Place {
     std::wstring install, game, list, archive;
@@ -73,19 +74,13 @@ struct Place {
           archive(game + L"\\vosqenta.zip") {}
 };
 
-bool NamesArchive(const std::string& list) {
-    const std::string line = "vosqenta.zip\r\n";
-    for (std::size_t at = list.find(line); at != std::string::npos; at = list.find(line, at + 1))
-        if (at == 0 || list[at - 1] == '\n') return true;
-    return false;
-}
 
 // A file's bytes as a reader of a failure wants them.
 std::string Describe(const std::optional<std::string>& bytes) {
     if (!bytes) return "missing";
     if (*bytes == switcher::kStockList) return "the stock list";
     if (*bytes == switcher::kExtendedList) return "the extended list";
-    if (*bytes == Archive()) return "the archive";
+    if (*bytes == ArchiveBytes()) return "the archive";
     return std::to_string(bytes->size()) + " other bytes";
 }
 
@@ -93,7 +88,7 @@ std::string Describe(const std::optional<std::string>& bytes) {
 // in full.
 bool Broken(const Place& p) {
     const std::optional<std::string> list = ReadFileBytes(p.list);
-    return !list || (NamesArchive(*list) && ReadFileBytes(p.archive) != Archive());
+    return !list || (NamesArchive(*list) && ReadFileBytes(p.archive) != ArchiveBytes());
 }
 
 void SetPathLabel(const std::wstring& install) {
@@ -176,20 +171,13 @@ void RemoveFolderContents(const std::wstring& folder) {
     FindClose(search);
 }
 
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD n = 0;
-    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-    CloseHandle(f);
-}
-
 struct Start {
     const char* name;
     std::optional<std::string> list, archive;
 };
 const Start kStarts[] = {
     {"stock", std::string(switcher::kStockList), std::nullopt},
-    {"old interface in place", std::string(switcher::kExtendedList), Archive()},
+    {"old interface in place", std::string(switcher::kExtendedList), ArchiveBytes()},
     {"the client's own list and a stale archive", std::string("Other.zip\r\n"), std::string("stale")},
 };
 
@@ -200,16 +188,12 @@ struct Goal {
 };
 Goal GoalOf(Command button) {
     if (button == kUseOld)
-        return {switcher::kExtendedList, Archive(), Wide(switcher::kOldInterfaceDone), Wide(switcher::kOldInterfaceFailed)};
+        return {switcher::kExtendedList, ArchiveBytes(), Wide(switcher::kOldInterfaceDone), Wide(switcher::kOldInterfaceFailed)};
     return {switcher::kStockList, std::nullopt, Wide(switcher::kStockInterfaceDone), Wide(switcher::kStockInterfaceFailed)};
 }
 
 const char* NameOf(Command button) { return button == kUseOld ? "使用旧版界面" : "恢复官方界面"; }
 
-std::wstring ReasonFor(DWORD code) {
-    rt::Text reason = rt::ErrorText(code);
-    return Wide(reason.get());
-}
 
 // This copy's own record of its switch.
 struct Mine {
@@ -319,8 +303,8 @@ protected:
 
     void Prepare(const Start& start) {
         RemoveFolderContents(place_->game);
-        if (start.list) WriteBytes(place_->list, *start.list);
-        if (start.archive) WriteBytes(place_->archive, *start.archive);
+        if (start.list) WriteFileBytes(place_->list, *start.list);
+        if (start.archive) WriteFileBytes(place_->archive, *start.archive);
     }
 
     // The other copy clicks `theirs` and stops after step `stop_after`; this copy clicks
@@ -420,7 +404,7 @@ TEST_F(TwoCopiesTest, ACopyThatWaitsTooLongSaysSoAndTouchesNothing) {
         // Use old: after the archive's move (step 4); restore: after the list's move (step 4).
         ASSERT_TRUE(Round(theirs, 4, mine, Release::AfterMyClick, &my_click_ms));
         const Goal their_goal = GoalOf(theirs), my_goal = GoalOf(mine);
-        EXPECT_EQ(g_mine.box, my_goal.failed + L"\r\n" + ReasonFor(ERROR_TIMEOUT));
+        EXPECT_EQ(g_mine.box, my_goal.failed + L"\r\n" + ReasonText(ERROR_TIMEOUT));
         EXPECT_EQ(g_mine.steps, 0) << "this copy touched the Game folder";
         EXPECT_GE(my_click_ms, kLockWait - 100);
         EXPECT_LT(my_click_ms, kLockWait + 3000);

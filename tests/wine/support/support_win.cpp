@@ -3,6 +3,9 @@
 
 #include <cwchar>
 
+#include "platform/handles_win.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/gbk_win.h"
 #include "platform/runtime/runtime.h"
 #include "switcher/ids.h"
 #include "switcher/program.h"
@@ -70,6 +73,18 @@ std::string PathLabelText() {
     rt::Value v = rt::ReadUnitProperty(switcher::kMainWindow, switcher::kPathLabel, switcher::kLabelText, -1);
     const rt::Text* t = std::get_if<rt::Text>(&v);
     return t ? std::string(t->view()) : std::string();
+}
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    ::win::unique_handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    return file && WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
+std::wstring ReasonText(unsigned long code) {
+    const rt::Text reason = rt::ErrorText(code);
+    return rt::win::Wide(reason.get());
 }
 
 namespace {

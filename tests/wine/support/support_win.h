@@ -41,6 +41,12 @@ void Pump(int milliseconds = 0);
 void PostClick(HWND hwnd, int x, int y);
 void PostMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys = 0);
 
+// Creates or truncates the file and writes `bytes`; false when any step fails.
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+
+// Windows' reason for an error code, as the program's failure box words it.
+std::wstring ReasonText(unsigned long code);
+
 // A file's bytes; nothing when it cannot be opened for reading.
 std::optional<std::string> ReadFileBytes(const std::wstring& path);
 
