@@ -13,7 +13,6 @@ e2e_init "${1:?BUILD_DIR}"
 exe=${2:?EXE}
 pictures=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../assets/pictures" && pwd)
 
-title='Tarnoviq还原界面'
 # Rectangles inside the window: "使用旧版界面", the path label, the hint label.
 button_x=40 button_y=336 button_w=128 button_h=29
 path_x=14 path_y=214 path_w=357 path_h=32
@@ -104,7 +103,7 @@ start_window() {
   # The pointer away from the window, so no unit starts hot.
   xdotool mousemove 0 0
   e2e_start "$exe"
-  wid=$(e2e_wait_window "$title" 30) || e2e_fail "no window"
+  wid=$(e2e_wait_window "$E2E_MAIN_TITLE" 30) || e2e_fail "no window"
   read -r win_x win_y win_w win_h < <(e2e_geometry "$wid") || e2e_fail "no geometry"
   expect_colour "normal face (painted)" $((button_x + 2)) $((button_y + 14)) "$normal_face"
   sleep 0.3  # one more repaint tick: the labels are drawn in the same paint

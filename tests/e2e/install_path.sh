@@ -15,7 +15,6 @@ source "$harness_dir/e2e-lib.sh"
 e2e_init "${1:?BUILD_DIR}"
 exe=${2:?EXE}
 
-title='Tarnoviq还原界面'
 # The path label's rectangle inside the window.
 label_x=14 label_y=214 label_w=357 label_h=32
 
@@ -26,7 +25,7 @@ label_x=14 label_y=214 label_w=357 label_h=32
 shoot_label() {
   local name=$1 then=${2:-} wid
   e2e_start "$exe"
-  wid=$(e2e_wait_window "$title" 30) || e2e_fail "no window ($name)"
+  wid=$(e2e_wait_window "$E2E_MAIN_TITLE" 30) || e2e_fail "no window ($name)"
   e2e_shoot_settled "$wid" "$label_x" "$label_y" "$label_w" "$label_h" "$E2E_OUT/label-$name.png" ||
     e2e_fail "the label did not settle ($name)"
   [[ -z $then ]] || "$then" "$wid"
@@ -44,7 +43,7 @@ dark_pixels() { convert "$1" -colorspace Gray -threshold 30% -negate -format '%[
 # closes it. The main window is then active again only once clicked, as for a user.
 click_asks_for_the_game() {
   local wid=$1 box
-  e2e_click "$wid" 104 350
+  e2e_click "$wid" "$E2E_USE_OLD_X" "$E2E_BUTTONS_Y"
   box=$(e2e_wait_window "系统提示" 20) || e2e_fail "no \"系统提示\" box after a click"
   e2e_focus "$box" && e2e_key Return
   e2e_wait_window_gone "$box" 10 || e2e_fail "the \"系统提示\" box did not close"

@@ -17,10 +17,7 @@ e2e_init "${1:?BUILD_DIR}"
 exe=${2:?EXE}
 started=$SECONDS
 
-main_title='Tarnoviq还原界面'
-box_title='Tarnoviq提示 :'
-box_pattern='^Tarnoviq提示 :$'  # for xdotool, which takes names as regular expressions
-use_old_x=104 restore_x=296 buttons_y=350
+box_pattern="^$E2E_BOX_TITLE\$"  # for xdotool, which takes names as regular expressions
 
 install_dos='C:\tarnoviq-kill-loop'
 install_unix="$WINEPREFIX/drive_c/tarnoviq-kill-loop"
@@ -36,13 +33,13 @@ cc -O2 -Wall -o "$watcher" "$here/kill_at_event.c" || e2e_fail "cannot build the
 main=''
 start_program() {
   e2e_start "$exe"
-  main=$(e2e_wait_window "$main_title" 30) || e2e_fail "no main window"
+  main=$(e2e_wait_window "$E2E_MAIN_TITLE" 30) || e2e_fail "no main window"
 }
 
 # Waits up to 20 s for the kit's box; prints "WINDOW WIDTH HEIGHT".
 wait_box() {
   local box _x _y w h
-  box=$(e2e_wait_window "$box_title" 20) || return 1
+  box=$(e2e_wait_window "$E2E_BOX_TITLE" 20) || return 1
   read -r _x _y w h < <(e2e_geometry "$box") || return 1
   echo "$box $w $h"
 }
@@ -55,13 +52,13 @@ close_box() {
   e2e_wait_window_gone "$box" 10 || e2e_fail "\"确定\" did not close the box"
 }
 
-button_x() { [[ $1 == use_old ]] && echo "$use_old_x" || echo "$restore_x"; }
+button_x() { [[ $1 == use_old ]] && echo "$E2E_USE_OLD_X" || echo "$E2E_RESTORE_X"; }
 
 # Clicks BUTTON and answers its box; puts the box's "WIDTH HEIGHT" in box_size.
 box_size=''
 switch_and_close() {
   local box w h
-  e2e_click "$main" "$(button_x "$1")" "$buttons_y" || e2e_fail "click on $1"
+  e2e_click "$main" "$(button_x "$1")" "$E2E_BUTTONS_Y" || e2e_fail "click on $1"
   read -r box w h < <(wait_box) || e2e_fail "no box after $1"
   close_box "$box" "$w" "$h"
   box_size="$w $h"
@@ -192,7 +189,7 @@ for button in use_old restore; do
       coproc WATCH { exec "$watcher" "$game" "$n" "$E2E_PID" "$log"; }
       read -r ready <&"${WATCH[0]}" && [[ $ready == ready ]] || e2e_fail "the watcher did not start"
       watch_pid=$WATCH_PID
-      e2e_click "$main" "$(button_x "$button")" "$buttons_y" || e2e_fail "click ($what)"
+      e2e_click "$main" "$(button_x "$button")" "$E2E_BUTTONS_Y" || e2e_fail "click ($what)"
       # Either the watcher kills the program, or the switch ends with its box first.
       outcome='' tries=400
       while [[ -z $outcome ]] && ((tries-- > 0)); do

@@ -12,10 +12,6 @@ source "$harness_dir/e2e-lib.sh"
 e2e_init "${1:?BUILD_DIR}"
 exe=${2:?EXE}
 
-main_title='Tarnoviq还原界面'
-box_title='Tarnoviq提示 :'
-# Centre of "使用旧版界面" inside the main window.
-use_old_x=104 use_old_y=350
 
 # C:\ and folders with and without spaces, about 2,500 characters; nothing of it exists.
 long_install_path() {
@@ -40,9 +36,9 @@ e2e_clear_install_path
 e2e_set_install_path "$install"
 
 e2e_start "$exe"
-main=$(e2e_wait_window "$main_title" 30) || e2e_fail "no main window"
-e2e_click "$main" "$use_old_x" "$use_old_y" || e2e_fail "click on 使用旧版界面"
-box=$(e2e_wait_window "$box_title" 20) || e2e_fail "no box \"$box_title\""
+main=$(e2e_wait_window "$E2E_MAIN_TITLE" 30) || e2e_fail "no main window"
+e2e_click "$main" "$E2E_USE_OLD_X" "$E2E_BUTTONS_Y" || e2e_fail "click on 使用旧版界面"
+box=$(e2e_wait_window "$E2E_BOX_TITLE" 20) || e2e_fail "no box \"$E2E_BOX_TITLE\""
 sleep 0.5
 read -r bx by bw bh < <(e2e_geometry "$box") || e2e_fail "no geometry of the box"
 e2e_screenshot "$E2E_OUT/box.png"  # for the record: what the shortened text looks like

@@ -12,7 +12,6 @@ source "$harness_dir/e2e-lib.sh"
 e2e_init "${1:?BUILD_DIR}"
 exe=${2:?EXE}
 
-title='Tarnoviq还原界面'
 width=389 height=400
 # Where the caption buttons lie in the window, and a point on each.
 close_x=373 close_y=11 minimise_x=346 minimise_y=11
@@ -74,7 +73,7 @@ drag() {
 }
 
 e2e_start "$exe"
-wid=$(e2e_wait_window "$title" 30) || e2e_fail "no window"
+wid=$(e2e_wait_window "$E2E_MAIN_TITLE" 30) || e2e_fail "no window"
 read -r wx wy ww wh < <(e2e_geometry "$wid") || e2e_fail "no geometry"
 e2e_expect "window size" "$width $height" "$ww $wh"
 # Pointer off the window, then wait for the first paint (the outer border on the left).
@@ -165,7 +164,7 @@ e2e_expect "exit code after close" 0 "$E2E_EXIT_CODE"
 # With no window manager Wine leaves the X window up, but it marks a minimised window's
 # initial state as iconic in WM_HINTS, as it would hand it to one.
 e2e_start "$exe"
-wid=$(e2e_wait_window "$title" 30) || e2e_fail "no window (second run)"
+wid=$(e2e_wait_window "$E2E_MAIN_TITLE" 30) || e2e_fail "no window (second run)"
 read -r wx wy _ < <(e2e_geometry "$wid")
 e2e_wait_pixel "$wid" 0 200 "75 75 75" 10 >/dev/null || e2e_fail "the window was not painted (second run)"
 xprop -id "$wid" WM_HINTS | grep -q 'Initial state is Normal State' || e2e_fail "window iconic before minimise"

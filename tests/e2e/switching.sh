@@ -20,11 +20,6 @@ source "$harness_dir/e2e-lib.sh"
 e2e_init "${1:?BUILD_DIR}"
 exe=${2:?EXE}
 
-main_title='Tarnoviq还原界面'
-box_title='Tarnoviq提示 :'
-system_title='系统提示'
-# Centres of the two buttons inside the main window.
-use_old_x=104 restore_x=296 buttons_y=350
 
 install_name='测试英雄联盟'
 install_dos="C:\\$install_name"
@@ -61,7 +56,7 @@ draw_words() {
   shift
   e2e_set_install_path "$text"
   e2e_start "$exe"
-  wid=$(e2e_wait_window "$main_title" 30) || e2e_fail "no main window (words \"$text\")"
+  wid=$(e2e_wait_window "$E2E_MAIN_TITLE" 30) || e2e_fail "no main window (words \"$text\")"
   e2e_shoot_settled "$wid" "$label_x" "$label_y" "$label_w" "$label_h" "$E2E_OUT/label-words.png" ||
     e2e_fail "the label did not settle (words \"$text\")"
   e2e_focus "$wid" && e2e_key Escape
@@ -103,11 +98,11 @@ expect_box_line() {
 # reading back, its body is saved as box-NAME.png.
 click_and_close_box() {
   local what=$1 x=$2 name=$3 box bx by bw bh
-  e2e_click "$main" "$x" "$buttons_y" || e2e_fail "click on $what"
-  box=$(e2e_wait_window "$box_title" 20) || e2e_fail "no box \"$box_title\" after $what"
+  e2e_click "$main" "$x" "$E2E_BUTTONS_Y" || e2e_fail "click on $what"
+  box=$(e2e_wait_window "$E2E_BOX_TITLE" 20) || e2e_fail "no box \"$E2E_BOX_TITLE\" after $what"
   ((read_back)) && shoot_box_body "$box" "$name"
   # A click on the main window's other button while the box is open does nothing.
-  e2e_click "$main" "$restore_x" "$buttons_y"
+  e2e_click "$main" "$E2E_RESTORE_X" "$E2E_BUTTONS_Y"
   sleep 0.5
   read -r bx by bw bh < <(e2e_geometry "$box") || e2e_fail "no geometry of the box"
   # "确定" sits centred at the foot of the box, 28 pixels above its client area's bottom.
@@ -123,9 +118,9 @@ e2e_clear_install_path
 e2e_set_install_path "$install_dos"
 
 e2e_start "$exe"
-main=$(e2e_wait_window "$main_title" 30) || e2e_fail "no main window"
+main=$(e2e_wait_window "$E2E_MAIN_TITLE" 30) || e2e_fail "no main window"
 
-click_and_close_box "使用旧版界面" "$use_old_x" old
+click_and_close_box "使用旧版界面" "$E2E_USE_OLD_X" old
 e2e_expect "ClientZips.txt after 使用旧版界面" same "$(same_bytes "$game/ClientZips.txt" "$E2E_OUT/extended.txt")"
 e2e_expect "vosqenta.zip after 使用旧版界面" same "$(same_bytes "$game/vosqenta.zip" "$archive")"
 e2e_expect "Game folder after 使用旧版界面" "ClientZips.txt vosqenta.zip " "$(game_names)"
@@ -134,7 +129,7 @@ if ((read_back)); then
   expect_box_line old 1 old-done
 fi
 
-click_and_close_box "恢复官方界面" "$restore_x" stock
+click_and_close_box "恢复官方界面" "$E2E_RESTORE_X" stock
 e2e_expect "ClientZips.txt after 恢复官方界面" same "$(same_bytes "$game/ClientZips.txt" "$E2E_OUT/stock.txt")"
 e2e_expect "Game folder after 恢复官方界面" "ClientZips.txt " "$(game_names)"
 if ((read_back)); then
@@ -152,11 +147,11 @@ printf 'Other.zip\r\n' >"$game/ClientZips.txt"
 cp "$archive" "$game/vosqenta.zip"
 before=$(game_digest)
 e2e_start "$exe"
-main=$(e2e_wait_window "$main_title" 30) || e2e_fail "no main window (no value)"
-e2e_click "$main" "$use_old_x" "$buttons_y"
-system_box=$(e2e_wait_window "$system_title" 20) || e2e_fail "no \"$system_title\" box"
+main=$(e2e_wait_window "$E2E_MAIN_TITLE" 30) || e2e_fail "no main window (no value)"
+e2e_click "$main" "$E2E_USE_OLD_X" "$E2E_BUTTONS_Y"
+system_box=$(e2e_wait_window "$E2E_SYSTEM_TITLE" 20) || e2e_fail "no \"$E2E_SYSTEM_TITLE\" box"
 sleep 0.5
-xdotool search --onlyvisible --name "^$box_title\$" >/dev/null 2>&1 && e2e_fail "the kit's box appeared too"
+xdotool search --onlyvisible --name "^$E2E_BOX_TITLE\$" >/dev/null 2>&1 && e2e_fail "the kit's box appeared too"
 e2e_expect "Game folder with an empty label" "$before" "$(game_digest)"
 e2e_focus "$system_box" && e2e_key Return
 e2e_wait_window_gone "$system_box" 10 || e2e_fail "the system box did not close"
@@ -173,9 +168,9 @@ if ((read_back)); then
   rm -rf "$game"
   e2e_set_install_path "$install_dos"
   e2e_start "$exe"
-  main=$(e2e_wait_window "$main_title" 30) || e2e_fail "no main window (no Game folder)"
-  click_and_close_box "使用旧版界面" "$use_old_x" old-failed
-  click_and_close_box "恢复官方界面" "$restore_x" stock-failed
+  main=$(e2e_wait_window "$E2E_MAIN_TITLE" 30) || e2e_fail "no main window (no Game folder)"
+  click_and_close_box "使用旧版界面" "$E2E_USE_OLD_X" old-failed
+  click_and_close_box "恢复官方界面" "$E2E_RESTORE_X" stock-failed
   e2e_expect "install folder after both clicks without a Game folder" "" "$(ls -A "$install_unix")"
   for name in old stock; do
     lines=$(e2e_ink lines "$E2E_OUT/box-$name-failed.png" | wc -l)

@@ -11,7 +11,7 @@ e2e_init "${1:?BUILD_DIR}"
 exe=${2:?EXE}
 
 e2e_start "$exe"
-wid=$(e2e_wait_window "Tarnoviq还原界面" 30) || { echo "no window" >&2; exit 1; }
+wid=$(e2e_wait_window "$E2E_MAIN_TITLE" 30) || { echo "no window" >&2; exit 1; }
 read -r x y w h < <(e2e_geometry "$wid")
 e2e_expect "window size" "389x400" "${w}x${h}"
 e2e_expect "window place on 1366x768" "488,184" "${x},${y}"

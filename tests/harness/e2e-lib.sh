@@ -222,6 +222,13 @@ e2e_wait_exit() {
   return 0
 }
 
+# What the program shows, as the scripts find it: the window titles, and the centres of
+# "使用旧版界面" and "恢复官方界面" inside the main window.
+# shellcheck disable=SC2034 # read by the scripts that source this
+E2E_MAIN_TITLE='Tarnoviq还原界面' E2E_BOX_TITLE='Tarnoviq提示 :' E2E_SYSTEM_TITLE='系统提示'
+# shellcheck disable=SC2034
+E2E_USE_OLD_X=104 E2E_RESTORE_X=296 E2E_BUTTONS_Y=350
+
 # The game's install folder as the registry's 32-bit view records it, where the program
 # looks. Wine reads reg's command line in the locale's charset: UTF-8 keeps Chinese intact.
 E2E_LOL_KEY='HKLM\Software\Tencent\LOL'
