@@ -43,6 +43,11 @@ struct IconTraits { static HICON invalid() { return nullptr; } static void close
 struct RegionTraits { static HRGN invalid() { return nullptr; } static void close(HRGN h) { DeleteObject(h); } };
 struct FontTraits { static HFONT invalid() { return nullptr; } static void close(HFONT h) { DeleteObject(h); } };
 struct BitmapTraits { static HBITMAP invalid() { return nullptr; } static void close(HBITMAP h) { DeleteObject(h); } };
+// Memory that Windows hands out with LocalAlloc (a converted security descriptor, say).
+struct LocalTraits { static HLOCAL invalid() { return nullptr; } static void close(HLOCAL h) { LocalFree(h); } };
+// A block of the process heap: a refused HeapAlloc gives null to the caller, where a refused
+// `new` would go to the run time's fatal box.
+struct HeapBlockTraits { static void* invalid() { return nullptr; } static void close(void* p) { HeapFree(GetProcessHeap(), 0, p); } };
 
 using unique_hkey = Owner<HKEY, HKeyTraits>;
 using unique_handle = Owner<HANDLE, HandleTraits>;
@@ -52,5 +57,7 @@ using unique_icon = Owner<HICON, IconTraits>;
 using unique_region = Owner<HRGN, RegionTraits>;
 using unique_bitmap = Owner<HBITMAP, BitmapTraits>;
 using unique_font = Owner<HFONT, FontTraits>;
+using unique_local = Owner<HLOCAL, LocalTraits>;
+using unique_heap_block = Owner<void*, HeapBlockTraits>;
 
 }  // namespace win
