@@ -12,7 +12,7 @@ add_executable(bench_floor WIN32 EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/bench/flo
 target_link_libraries(bench_floor PRIVATE -s)
 
 add_executable(bench_probe WIN32 EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/bench/probe_win.cpp"
-               "${CMAKE_SOURCE_DIR}/platform/runtime/entry/resources.rc")
+               "${CMAKE_SOURCE_DIR}/switcher/entry/resources.rc")
 target_include_directories(bench_probe PRIVATE "${CMAKE_BINARY_DIR}/generated")
 target_link_libraries(bench_probe PRIVATE switcher_logic platform_win -s)
 

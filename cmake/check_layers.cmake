@@ -1,9 +1,12 @@
 # The run time sits at the bottom: the kit, the fakes, the program and the tests build on it,
 # never the other way round. Run with `cmake -DSOURCE_DIR=<repo> -P check_layers.cmake`; it
-# fails naming each include in the run time that reaches a layer above it. The process entry
-# (platform/runtime/entry) is left out: it is the exe's own start, where the run time meets
-# the program, and is built into the program rather than into the run time's libraries.
-file(GLOB runtime_files "${SOURCE_DIR}/platform/runtime/*.h" "${SOURCE_DIR}/platform/runtime/*.cpp")
+# fails naming each include in the run time (every file under platform/runtime, at any depth)
+# that reaches a layer above it. The exe's own start, where the run time meets the program,
+# lives with the program (switcher/entry).
+file(GLOB_RECURSE runtime_files "${SOURCE_DIR}/platform/runtime/*")
+if(NOT runtime_files)
+  message(FATAL_ERROR "no files under ${SOURCE_DIR}/platform/runtime: wrong SOURCE_DIR?")
+endif()
 set(wrong "")
 foreach(f ${runtime_files})
   file(STRINGS "${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")

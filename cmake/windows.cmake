@@ -10,12 +10,12 @@ target_include_directories(platform_win SYSTEM PRIVATE /usr/include/stb)
 set_source_files_properties("${CMAKE_SOURCE_DIR}/platform/kit/stb_image_win.cpp" PROPERTIES COMPILE_OPTIONS -O2)
 
 # The program: a GUI exe with its icon and manifest; static, so it needs no MinGW DLL.
-configure_file(platform/runtime/entry/app.manifest "${CMAKE_BINARY_DIR}/generated/app.manifest" COPYONLY)
+configure_file(switcher/entry/app.manifest "${CMAKE_BINARY_DIR}/generated/app.manifest" COPYONLY)
 configure_file("${SWITCHER_PICTURES_DIR}/program_icon.ico" "${CMAKE_BINARY_DIR}/generated/program_icon.ico" COPYONLY)
-add_executable(switcher WIN32 platform/runtime/entry/winmain_win.cpp platform/runtime/entry/resources.rc)
+add_executable(switcher WIN32 switcher/entry/winmain_win.cpp switcher/entry/resources.rc)
 set_target_properties(switcher PROPERTIES OUTPUT_NAME Tarnoviq)
 target_include_directories(switcher PRIVATE "${CMAKE_BINARY_DIR}/generated")
-set_property(SOURCE platform/runtime/entry/resources.rc APPEND PROPERTY OBJECT_DEPENDS
+set_property(SOURCE switcher/entry/resources.rc APPEND PROPERTY OBJECT_DEPENDS
   "${CMAKE_BINARY_DIR}/generated/app.manifest" "${CMAKE_BINARY_DIR}/generated/program_icon.ico")
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_BINARY_DIR}/generated")
 # Whole static libraries: the kit's unit makers are reached only through the kind table.
@@ -32,7 +32,7 @@ if(SWITCHER_WINE_TESTS AND SWITCHER_WINE_FLAVOUR STREQUAL "x64")
   foreach(src ${wine_test_sources})
     get_filename_component(stem "${src}" NAME_WE)
     # With the program's resources, so the window gets its icon as in the real exe.
-    add_executable(wine_${stem} "${src}" platform/runtime/entry/resources.rc)
+    add_executable(wine_${stem} "${src}" switcher/entry/resources.rc)
     target_include_directories(wine_${stem} PRIVATE "${CMAKE_BINARY_DIR}/generated")
     # Console exes: gtest prints to the terminal wine runs them in.
     target_link_libraries(wine_${stem} PRIVATE wine_test_support GTest::gtest_main)
