@@ -2,8 +2,6 @@
 // text value under HKEY_LOCAL_MACHINE. Any failure gives null, silently, and the caller then
 // shows an empty path.
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <string_view>
 
 #include "platform/handles_win.h"
@@ -35,15 +33,23 @@ Text GbkText(std::wstring_view wide) {
     return Text::copy(gbk);
 }
 
+// A zeroed block of `size` bytes from the process heap, or an empty owner. Not `new`: once the
+// run time is up, a refused `new` (nothrow or not) is its fatal box, and a registry value too
+// large to hold is only a value that cannot be read, which leaves the path empty.
+::win::unique_heap_block Buffer(std::size_t size) {
+    return ::win::unique_heap_block(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size));
+}
+
 Text ExpandedText(const wchar_t* source) {
     const DWORD size = ExpandEnvironmentStringsW(source, nullptr, 0);
     if (size == 0) return {};
-    std::unique_ptr<wchar_t[]> out(new (std::nothrow) wchar_t[size]);
-    if (!out) return {};
-    const DWORD written = ExpandEnvironmentStringsW(source, out.get(), size);
+    const ::win::unique_heap_block block = Buffer(std::size_t{size} * sizeof(wchar_t));
+    if (!block) return {};
+    auto* out = static_cast<wchar_t*>(block.get());
+    const DWORD written = ExpandEnvironmentStringsW(source, out, size);
     if (written == 0 || written > size) return {};
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(out.get());
-    return GbkText({out.get(), WideTextLength(bytes, std::size_t{written} * sizeof(wchar_t))});
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(out);
+    return GbkText({out, WideTextLength(bytes, std::size_t{written} * sizeof(wchar_t))});
 }
 
 }  // namespace
@@ -68,13 +74,14 @@ Text GetRegistryText(int root, const char* path) {
     // Room for one NUL past the data, which need not end in one: the text is handed on
     // terminated without a copy. The query itself is given the reported size only, and a
     // value that has grown since then fails it: there is no second try.
-    std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[std::size_t{size} + sizeof(wchar_t)]());
-    if (!data) return {};
-    if (RegQueryValueExW(key.get(), value_name.c_str(), nullptr, nullptr, data.get(), &size) != ERROR_SUCCESS) return {};
+    const ::win::unique_heap_block block = Buffer(std::size_t{size} + sizeof(wchar_t));
+    if (!block) return {};
+    auto* data = static_cast<std::uint8_t*>(block.get());
+    if (RegQueryValueExW(key.get(), value_name.c_str(), nullptr, nullptr, data, &size) != ERROR_SUCCESS) return {};
     key.reset();
 
-    const std::size_t length = WideTextLength(data.get(), size);
-    auto* text = reinterpret_cast<wchar_t*>(data.get());
+    const std::size_t length = WideTextLength(data, size);
+    auto* text = reinterpret_cast<wchar_t*>(data);
     text[length] = L'\0';
     if (type == REG_EXPAND_SZ) return ExpandedText(text);
     return GbkText({text, length});

@@ -1,8 +1,9 @@
 // The rare failure paths on the real Windows host, made to happen: a heap that refuses every
 // `new` of the run time's thread (the fatal box must still show, and the process end with
 // -1), a core window whose creation fails after Windows has sent it WM_NCCREATE (one box,
-// nothing freed twice), and a heap that refuses the skin's decode worker (the window lives on
-// without its skin picture).
+// nothing freed twice), a heap that refuses the skin's decode worker (the window lives on
+// without its skin picture), and a heap that refuses a registry value's buffer (the path
+// stays empty, with no box at all).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,14 +24,17 @@
 
 namespace {
 
-enum class Refuse { None, OnThread, OnOtherThreads };
+enum class Refuse { None, OnThread, OnOtherThreads, LargeOnThread };
 std::atomic<Refuse> g_refuse{Refuse::None};
 std::atomic<DWORD> g_refuse_thread{0};
+// For LargeOnThread: blocks of at least this many bytes are refused on that thread.
+constexpr std::size_t kLarge = 16 * 1024;
 
-bool Refused() {
+bool Refused(std::size_t size) {
     switch (g_refuse.load()) {
         case Refuse::OnThread: return GetCurrentThreadId() == g_refuse_thread;
         case Refuse::OnOtherThreads: return GetCurrentThreadId() != g_refuse_thread;
+        case Refuse::LargeOnThread: return GetCurrentThreadId() == g_refuse_thread && size >= kLarge;
         case Refuse::None: break;
     }
     return false;
@@ -70,7 +74,7 @@ void StopWatching() { g_watch_thread = 0; }
 
 void* operator new(std::size_t size) {
     for (;;) {
-        if (!Refused())
+        if (!Refused(size))
             if (void* p = std::malloc(size ? size : 1)) {
                 if (Watched()) Reused(p);
                 return p;
@@ -94,6 +98,41 @@ void* operator new(std::size_t size) {
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
+
+// ---- this exe's own calls of HeapAlloc --------------------------------------------------------
+// The exe's import slot for HeapAlloc is pointed at a stand-in that refuses as `new` does, so
+// the program's direct heap blocks meet an exhausted heap too; the DLLs' own calls are untouched.
+
+using HeapAllocFn = LPVOID(WINAPI*)(HANDLE, DWORD, SIZE_T);
+HeapAllocFn g_heap_alloc = nullptr;
+
+LPVOID WINAPI RefusingHeapAlloc(HANDLE heap, DWORD flags, SIZE_T size) {
+    return Refused(size) ? nullptr : g_heap_alloc(heap, flags, size);
+}
+
+// Points this exe's import of `name` from `dll` at `replacement`; gives what it pointed at.
+void* PatchImport(const char* dll, const char* name, void* replacement) {
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name; ++d) {
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0) continue;
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (lstrcmpA(reinterpret_cast<const char*>(by_name->Name), name) != 0) continue;
+            DWORD protection = 0;
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
+            void* previous = reinterpret_cast<void*>(slots->u1.Function);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
+            return previous;
+        }
+    }
+    return nullptr;
+}
 
 using namespace testing_support;
 
@@ -231,6 +270,69 @@ TEST(Failures, ASkinWorkerThatCannotAllocateLeavesTheSkinUndrawnAndTheWindowWork
     Pump(300);
     EXPECT_TRUE(IsIconic(hwnd));
     testing_support::EndProgram();
+}
+
+// ---- a registry value whose buffer the heap refuses -----------------------------------------
+
+struct RegistryRow {
+    const char* what;
+    DWORD type;
+    const wchar_t* data;
+};
+
+// A value whose read needs a large block (the value itself, or what it expands to) while the
+// heap refuses large blocks: the path is a value that cannot be read, so it stays empty and
+// nothing is said; the window then works as without an install folder.
+TEST(Failures, ARegistryValueTheHeapCannotHoldLeavesThePathEmptyWithoutABox) {
+    g_heap_alloc = reinterpret_cast<HeapAllocFn>(
+        PatchImport("kernel32.dll", "HeapAlloc", reinterpret_cast<void*>(&RefusingHeapAlloc)));
+    // Without the import (a program that holds the value some other way) only `new` is
+    // refused; the label then tells whether the read still went through.
+    // Far larger than the threshold as UTF-16, while the name that expands to it is short.
+    const std::wstring long_path = L"c:\\" + std::wstring(kLarge, L'a');
+    ASSERT_TRUE(SetEnvironmentVariableW(L"TARNOVIQ_TEST_LONG", long_path.c_str()));
+    const RegistryRow rows[] = {
+        {"a REG_SZ value too large for the heap", REG_SZ, long_path.c_str()},
+        {"a REG_EXPAND_SZ value whose expansion is too large", REG_EXPAND_SZ, L"%TARNOVIQ_TEST_LONG%"},
+    };
+    for (const RegistryRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        const DWORD bytes = static_cast<DWORD>((lstrlenW(row.data) + 1) * sizeof(wchar_t));
+        ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\Wow6432Node\\Tencent\\LOL", L"InstallPath", row.type,
+                                  row.data, bytes),
+                  ERROR_SUCCESS);
+        TestHost host;
+        g_refuse_thread = GetCurrentThreadId();
+        g_refuse = Refuse::LargeOnThread;
+        int code = 0;
+        try {
+            LoadProgram(host);
+        } catch (const ProcessEnded& e) {
+            code = e.code;
+        }
+        g_refuse = Refuse::None;
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(host.fatal_boxes.empty()) << host.fatal_boxes.front();
+        ASSERT_NE(MainWindow(), nullptr);
+        EXPECT_EQ(PathLabelText(), "");
+
+        // As with no install folder: a click asks for the game to be run once, and only that.
+        g_boxes = 0;
+        {
+            AnswerSystemBoxes answer(&KeepBox);
+            ASSERT_TRUE(answer);
+            PostClick(MainWindow(), 103, 350);  // 使用旧版界面
+            Pump(300);
+        }
+        ASSERT_EQ(g_boxes, 1);
+        EXPECT_STREQ(g_seen[0].title, L"\x7CFB\x7EDF\x63D0\x793A");  // 系统提示
+        EXPECT_TRUE(host.fatal_boxes.empty());
+        EXPECT_TRUE(IsWindowVisible(MainWindow()));
+        testing_support::EndProgram();
+    }
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wow6432Node\\Tencent\\LOL", KEY_WOW64_64KEY, 0);
+    SetEnvironmentVariableW(L"TARNOVIQ_TEST_LONG", nullptr);
+    if (g_heap_alloc) PatchImport("kernel32.dll", "HeapAlloc", reinterpret_cast<void*>(g_heap_alloc));
 }
 
 }  // namespace
