@@ -1,6 +1,8 @@
 // The core window and the process-level services of the run time on Windows.
 #include "platform/runtime/host_win.h"
 
+#include <ole2.h>
+
 #include <memory>
 #include <string>
 
@@ -73,8 +75,10 @@ POINT CentredOnScreen(int width, int height) {
 }
 
 void WinHost::InitProcess() {
-    // No OLE apartment: nothing here uses OLE (a picture's memory stream needs none), and
-    // starting it costs about a second before the window can show under Wine.
+    // The UI thread is an OLE apartment, as a window's thread is expected to be by what the
+    // system may load into it (the shell's drag and drop, input methods, accessibility). A
+    // failure is no reason not to run: nothing of the program's own needs OLE.
+    ole_initialised_ = SUCCEEDED(OleInitialize(nullptr));
     wchar_t path[MAX_PATH * 4];
     const DWORD n = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
     std::wstring folder(path, n);
@@ -171,6 +175,12 @@ void WinHost::ShowFatalBox(const char* gbk_text) {
 }
 
 void WinHost::EndProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+
+void WinHost::ReleaseProcess() {
+    // Only what InitProcess took: an apartment that could not be entered is not left.
+    if (ole_initialised_) OleUninitialize();
+    ole_initialised_ = false;
+}
 
 
 }  // namespace rt::win

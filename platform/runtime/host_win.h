@@ -19,9 +19,13 @@ public:
     void PostQuit(int code) override;
     void ShowFatalBox(const char* gbk_text) override;
     [[noreturn]] void EndProcess(int code) override;
+    void ReleaseProcess() override;
 
     // The run time's pre-translation: true when the message was taken (a plain Esc that closes).
     static bool PreTranslate(const MSG& msg);
+
+private:
+    bool ole_initialised_ = false;
 };
 
 // Where a window should stand so that it is centred on the primary screen.
