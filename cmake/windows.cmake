@@ -38,6 +38,8 @@ if(SWITCHER_WINE_TESTS AND SWITCHER_WINE_FLAVOUR STREQUAL "x64")
     target_link_libraries(wine_${stem} PRIVATE wine_test_support GTest::gtest_main)
     switcher_add_wine_test(NAME wine.${stem} TARGET wine_${stem})
   endforeach()
+  # The lock's test asks Windows for the mutex type's generic mapping (NtQueryObject).
+  target_link_libraries(wine_lock_test PRIVATE ntdll)
 
   file(GLOB e2e_scripts CONFIGURE_DEPENDS tests/e2e/*.sh)
   foreach(script ${e2e_scripts})

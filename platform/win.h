@@ -7,6 +7,9 @@
 #endif
 #include <windows.h>
 #include <windowsx.h>
+// Security descriptors written as text, and read back from objects.
+#include <sddl.h>
+#include <aclapi.h>
 
 #include <algorithm>
 // GDI+'s C++ wrappers use unqualified min and max.
