@@ -73,6 +73,8 @@ private:
     static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
     int ElementAt(Point p) const;
+    // Gives the elements the pointer's place, asked for: on the window, or off it.
+    void LocatePointer();
     void Render();
     void EnsureBuffer();
     void Tick();
