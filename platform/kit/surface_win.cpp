@@ -112,17 +112,19 @@ void Surface::Mouse(const MouseEvent& e) {
     if (alive && e.kind == MouseKind::LeftDown && under == kNoElement) frame_.OnBarePress(e.at);
 }
 
+void Surface::TrackLeave() {
+    if (tracking_leave_) return;
+    TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd_, 0};
+    tracking_leave_ = TrackMouseEvent(&t) != FALSE;
+}
+
 void Surface::LocatePointer() {
     POINT p{};
     if (!GetCursorPos(&p) || WindowFromPoint(p) != hwnd_) {
         Mouse({MouseKind::Leave, {}});
         return;
     }
-    // On the window: its leaving must be reported again, as after a move onto it.
-    if (!tracking_leave_) {
-        TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd_, 0};
-        tracking_leave_ = TrackMouseEvent(&t) != FALSE;
-    }
+    TrackLeave();  // on the window: its leaving is to be reported, as after a move onto it
     ScreenToClient(hwnd_, &p);
     Mouse({MouseKind::Locate, Point{p.x, p.y}});
 }
@@ -231,10 +233,7 @@ LRESULT Surface::Handle(UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
         case WM_MOUSEMOVE: {
-            if (!tracking_leave_) {
-                TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd_, 0};
-                tracking_leave_ = TrackMouseEvent(&t) != FALSE;
-            }
+            TrackLeave();
             Mouse({MouseKind::Move, PointOf(lp), (wp & MK_LBUTTON) != 0});
             break;
         }
