@@ -22,7 +22,8 @@ struct ButtonState {
 ButtonState InitialButtonState(bool disabled);
 
 // The state after one element event. Click changes nothing: the button looks pressed while
-// its handler runs, and the Up after it shows it hot.
+// its handler runs, and the Up after it shows it hot (the router delivers that Up only while
+// the pointer is still on the button).
 ButtonState Next(ButtonState state, ElementEventKind event);
 
 // Where the caption goes inside a button of the given size: its area less the caption

@@ -1,6 +1,7 @@
 // The click rule: a click is a left press and a left release over the same element; the
 // second press of a double click presses nothing, so a double click is one click. The
-// release that clicks gives the click before its own release notification.
+// release that clicks gives the click before its own release notification, and that release
+// is delivered as what the pointer is doing by the time the click's handler has returned.
 #include "platform/kit/router.h"
 
 namespace kit {
@@ -22,6 +23,10 @@ std::vector<ElementEvent> Router::Route(const MouseEvent& e, int under) {
             break;
         case MouseKind::Leave:
             MoveTo(kNoElement, out);
+            break;
+        case MouseKind::Locate:
+            // Only the pointer's place is known: a press stays as it was.
+            MoveTo(under, out);
             break;
         case MouseKind::LeftDown:
             MoveTo(under, out);
@@ -46,6 +51,16 @@ std::vector<ElementEvent> Router::Route(const MouseEvent& e, int under) {
         }
     }
     return out;
+}
+
+bool Router::Deliver(const MouseEvent& e, int under, const std::function<bool(const ElementEvent&)>& deliver) {
+    for (const ElementEvent& ev : Route(e, under)) {
+        // Every event but a release is delivered before anything else can run; a release
+        // after a click may come when its element has had its Leave, or its next press.
+        if (ev.kind == ElementEventKind::Up && (ev.element != hot_ || ev.element == pressed_)) continue;
+        if (!deliver(ev)) return false;
+    }
+    return true;
 }
 
 void Router::Forget(int element) {

@@ -3,6 +3,7 @@
 // the click rule is tested without a window.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace kit {
@@ -18,7 +19,9 @@ struct Box {
     }
 };
 
-enum class MouseKind { Move, Leave, LeftDown, LeftUp, LeftDouble };
+// Locate is where the pointer was found on asking for it, not reported by a message: the
+// window takes no mouse input while it is disabled, so on being enabled again it looks.
+enum class MouseKind { Move, Leave, LeftDown, LeftUp, LeftDouble, Locate };
 
 struct MouseEvent {
     MouseKind kind;
@@ -40,6 +43,14 @@ public:
     // The events one mouse event gives, in delivery order; `under` is the element under the
     // pointer (kNoElement for none), found by the caller's hit test.
     std::vector<ElementEvent> Route(const MouseEvent& e, int under);
+
+    // Routes one mouse event and hands its events to `deliver` in order, until `deliver`
+    // answers false (the window went away; nothing of this router may be touched then).
+    // A click's handler may route further mouse events before its release is delivered (its
+    // box runs a message loop): the release then reaches its element only if the element is
+    // still hot and not pressed again, so a release never lights a button the pointer has
+    // left. Answers whether the window is still there.
+    bool Deliver(const MouseEvent& e, int under, const std::function<bool(const ElementEvent&)>& deliver);
 
     int hot() const { return hot_; }
     int pressed() const { return pressed_; }

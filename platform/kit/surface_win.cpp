@@ -103,13 +103,30 @@ int Surface::ElementAt(Point p) const {
 void Surface::Mouse(const MouseEvent& e) {
     const HWND hwnd = hwnd_;
     const int under = e.kind == MouseKind::Leave ? kNoElement : ElementAt(e.at);
-    for (const ElementEvent& ev : router_.Route(e, under)) {
-        if (ev.element < 0 || static_cast<std::size_t>(ev.element) >= slots_.size()) continue;
-        if (Element* el = slots_[ev.element].element) el->OnEvent(ev.kind);
+    const bool alive = router_.Deliver(e, under, [&](const ElementEvent& ev) {
+        if (ev.element >= 0 && static_cast<std::size_t>(ev.element) < slots_.size())
+            if (Element* el = slots_[ev.element].element) el->OnEvent(ev.kind);
         // A click may run a handler with its own message loop, in which this window can go away.
-        if (!IsWindow(hwnd) || Of(hwnd) != this) return;
+        return IsWindow(hwnd) && Of(hwnd) == this;
+    });
+    if (alive && e.kind == MouseKind::LeftDown && under == kNoElement) frame_.OnBarePress(e.at);
+}
+
+void Surface::TrackLeave() {
+    if (tracking_leave_) return;
+    TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd_, 0};
+    tracking_leave_ = TrackMouseEvent(&t) != FALSE;
+}
+
+void Surface::LocatePointer() {
+    POINT p{};
+    if (!GetCursorPos(&p) || WindowFromPoint(p) != hwnd_) {
+        Mouse({MouseKind::Leave, {}});
+        return;
     }
-    if (e.kind == MouseKind::LeftDown && under == kNoElement) frame_.OnBarePress(e.at);
+    TrackLeave();  // on the window: its leaving is to be reported, as after a move onto it
+    ScreenToClient(hwnd_, &p);
+    Mouse({MouseKind::Locate, Point{p.x, p.y}});
 }
 
 void Surface::EnsureBuffer() {
@@ -216,16 +233,20 @@ LRESULT Surface::Handle(UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
         case WM_MOUSEMOVE: {
-            if (!tracking_leave_) {
-                TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd_, 0};
-                tracking_leave_ = TrackMouseEvent(&t) != FALSE;
-            }
+            TrackLeave();
             Mouse({MouseKind::Move, PointOf(lp), (wp & MK_LBUTTON) != 0});
             break;
         }
         case WM_MOUSELEAVE:
             tracking_leave_ = false;
             Mouse({MouseKind::Leave, {}});
+            break;
+        case WM_ENABLE:
+            // While a box kept the window disabled, moves over it were not reported (Wine
+            // even reports the pointer leaving where it rests), and the box may close with
+            // the pointer anywhere: before the click's release is delivered, the elements
+            // learn where it is now. A box still on the screen here is under the pointer.
+            if (wp) LocatePointer();
             break;
         case WM_LBUTTONDOWN:
             if (GetFocus() != hwnd_) SetFocus(hwnd_);

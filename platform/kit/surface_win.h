@@ -73,6 +73,10 @@ private:
     static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
     int ElementAt(Point p) const;
+    // Asks Windows for the window's next WM_MOUSELEAVE, unless it is asked already.
+    void TrackLeave();
+    // Gives the elements the pointer's place, asked for: on the window, or off it.
+    void LocatePointer();
     void Render();
     void EnsureBuffer();
     void Tick();

@@ -2,7 +2,10 @@
 # The real program under Wine, read off the screen: a button's face in its normal, hot and
 # pressed pictures with its white caption inside the caption box of each state; the hint
 # label wrapped on centred lines inside its 352 x 64; the path label empty (only the skin
-# shows) without an install path, and one centred, cut line for a path wider than it.
+# shows) without an install path, and one centred, cut line for a path wider than it. After
+# a click whose box is closed, the button's face follows where the pointer is then: normal
+# once it rests on bare skin after a click on "确定", hot when the box is closed from the
+# keyboard with the pointer back on the button.
 #
 #   bash buttons_labels.sh BUILD_DIR EXE
 set -u
@@ -24,10 +27,15 @@ bare_x=200 bare_y=100
 # (2, 14) and the top of the face at the centre (64, 2), where the hot glow is brightest.
 normal_face='4 122 213'
 hot_left='14 141 232' hot_top='46 188 243'
+# Near the face's top left corner, (5, 4) of the button, where the hot glow is faint.
+corner_x=$((button_x + 5)) corner_y=$((button_y + 4)) hot_corner='15 143 232'
 pressed_face='1 119 210'
 
-# Leave the prefix's registry as found; the harness's clean-up reads the test's status.
-trap 'rc=$?; e2e_clear_install_path; (exit $rc); _e2e_cleanup' EXIT
+# An install folder with its Game folder, for the clicks that end with the kit's box.
+install_unix="$WINEPREFIX/drive_c/tarnoviq-buttons"
+
+# Leave the prefix's registry and drive as found; the harness's clean-up reads the test's status.
+trap 'rc=$?; e2e_clear_install_path; rm -rf "$install_unix"; (exit $rc); _e2e_cleanup' EXIT
 
 # True when two "R G B" colours differ by at most 3 levels in every channel.
 near() {
@@ -196,4 +204,41 @@ cut long $((path_x + path_w)) "$path_y" $((win_w - 3 - path_x - path_w)) "$path_
 long_peak=$(peak "$E2E_OUT/path-long.png" "$E2E_OUT/path-skin.png")
 e2e_log "long path label: up to $long_peak levels from the skin"
 ((long_peak > 100)) || e2e_fail "the path label with a path looks like the bare skin"
+close_window
+
+# --- A click's box: the face after it follows where the pointer is when the box closes. ---
+# The button takes its release only after the click's handler has returned, and the handler's
+# box has kept the window disabled, so the pointer may be anywhere by then.
+rm -rf "$install_unix"
+mkdir -p "$install_unix/Game"
+e2e_set_install_path 'C:\tarnoviq-buttons'
+start_window
+
+# Closed by a click on "确定", then the pointer rests on bare skin: the face is normal.
+e2e_click "$wid" "$E2E_USE_OLD_X" "$E2E_BUTTONS_Y" || e2e_fail "click on 使用旧版界面"
+box=$(e2e_wait_window "$E2E_BOX_TITLE" 20) || e2e_fail "no box after 使用旧版界面"
+read -r _ _ box_w box_h < <(e2e_geometry "$box") || e2e_fail "no geometry of the box"
+e2e_click "$box" "$((box_w / 2))" "$((box_h - 31))"
+e2e_wait_window_gone "$box" 10 || e2e_fail "\"确定\" did not close the box"
+xdotool mousemove $((win_x + bare_x)) $((win_y + bare_y))
+sleep 0.3
+expect_colour "face with the pointer on bare skin after the box" "$corner_x" "$corner_y" "$normal_face"
+xdotool mousemove $((win_x + E2E_USE_OLD_X)) $((win_y + E2E_BUTTONS_Y))
+expect_colour "face with the pointer back on the button" "$corner_x" "$corner_y" "$hot_corner"
+
+# The pointer goes onto the box and back onto the button while the box is open, and the box
+# is closed from the keyboard: the face is hot, and normal again once the pointer leaves it.
+e2e_click "$wid" "$E2E_USE_OLD_X" "$E2E_BUTTONS_Y" || e2e_fail "second click on 使用旧版界面"
+box=$(e2e_wait_window "$E2E_BOX_TITLE" 20) || e2e_fail "no box after the second click"
+read -r box_x box_y box_w box_h < <(e2e_geometry "$box") || e2e_fail "no geometry of the box"
+xdotool mousemove $((box_x + box_w / 2)) $((box_y + box_h / 2))
+sleep 0.5
+xdotool mousemove $((win_x + E2E_USE_OLD_X)) $((win_y + E2E_BUTTONS_Y))
+sleep 0.5
+e2e_focus "$box" && e2e_key alt+F4
+e2e_wait_window_gone "$box" 10 || e2e_fail "alt+F4 did not close the box"
+sleep 0.3
+expect_colour "face with the pointer on the button as the box closes" "$corner_x" "$corner_y" "$hot_corner"
+xdotool mousemove $((win_x + bare_x)) $((win_y + bare_y))
+expect_colour "face once the pointer leaves the button" "$corner_x" "$corner_y" "$normal_face"
 close_window

@@ -3,6 +3,7 @@
 // 90 x 29 skin pictures to the 128 x 29 buttons.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,55 @@ TEST(Button, LookAndClicksFollowTheMouse) {
                 EXPECT_EQ(Describe(kit::CaptionBox(settings, state, rect.width, rect.height)), s.caption) << where;
                 EXPECT_EQ(clicked, s.click) << where;
             }
+        }
+    }
+}
+
+// The click's handler shows a box that disables the window: Wine reports the pointer leaving
+// it meanwhile, and when the box closes the window finds the pointer where it is. The look
+// then follows the pointer, and so do the looks after it.
+TEST(Button, TheLookAfterAClicksBoxFollowsWhereThePointerIsWhenTheBoxCloses) {
+    using kit::kEntryHot, kit::kEntryNormal;
+    struct Case {
+        const char* name;
+        std::vector<Step> during;  // routed while the click's box is open; `picture`, `caption` unused
+        std::vector<Step> after;   // after the click, with the look each step leaves
+    };
+    const Case cases[] = {
+        {"nothing reported while the box was open", {},
+         {{MouseKind::Move, kButton, kEntryHot, kPressBox, false, false},
+          {MouseKind::Move, kBare, kEntryNormal, kNormalBox, false, false}}},
+        {"closed with the pointer off the window, then it rests on bare skin",
+         {{MouseKind::Leave, kBare}, {MouseKind::Locate, kBare}},
+         {{MouseKind::Move, kBare, kEntryNormal, kNormalBox, false, false},
+          {MouseKind::Move, kButton, kEntryHot, kNormalBox, false, false}}},
+        {"closed with the pointer back on the button", {{MouseKind::Leave, kBare}, {MouseKind::Locate, kButton}},
+         {{MouseKind::Move, kButton, kEntryHot, kPressBox, false, false},
+          {MouseKind::Move, kBare, kEntryNormal, kNormalBox, false, false}}},
+        {"closed with the pointer on the other button", {{MouseKind::Leave, kBare}, {MouseKind::Locate, kOther}},
+         {{MouseKind::Move, kBare, kEntryNormal, kNormalBox, false, false},
+          {MouseKind::Move, kButton, kEntryHot, kNormalBox, false, false}}},
+    };
+    const kit::ButtonSettings& settings = SettingsOf(switcher::kUseOldButton);
+    const rt::Rect& rect = RecordOf(switcher::kUseOldButton).rect;
+    for (const Case& c : cases) {
+        kit::Router router;
+        kit::ButtonState state = kit::InitialButtonState(settings.disabled);
+        std::function<bool(const kit::ElementEvent&)> deliver = [&](const kit::ElementEvent& e) {
+            if (e.element == kButton) state = kit::Next(state, e.kind);
+            if (e.element == kButton && e.kind == kit::ElementEventKind::Click)
+                for (const Step& s : c.during) router.Deliver({s.kind, {}, s.held}, s.under, deliver);
+            return true;
+        };
+        router.Deliver({MouseKind::Move, {}, false}, kButton, deliver);
+        router.Deliver({MouseKind::LeftDown, {}}, kButton, deliver);
+        router.Deliver({MouseKind::LeftUp, {}}, kButton, deliver);
+        for (std::size_t i = 0; i < c.after.size(); ++i) {
+            const Step& s = c.after[i];
+            router.Deliver({s.kind, {}, s.held}, s.under, deliver);
+            const std::string where = std::string(c.name) + ", step " + std::to_string(i + 1);
+            EXPECT_EQ(kit::PictureEntry(settings, state), s.picture) << where;
+            EXPECT_EQ(Describe(kit::CaptionBox(settings, state, rect.width, rect.height)), s.caption) << where;
         }
     }
 }

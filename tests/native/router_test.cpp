@@ -2,6 +2,7 @@
 // window (-1): which sequences click, and which element is hot and pressed afterwards.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,48 @@ TEST(Router, AClickingReleaseGivesTheClickBeforeTheRelease) {
     ASSERT_FALSE(elsewhere.empty());
     EXPECT_EQ(elsewhere.back().kind, K::Up);
     for (const kit::ElementEvent& e : elsewhere) EXPECT_NE(e.kind, K::Click);
+}
+
+const char* KindName(kit::ElementEventKind k) {
+    static const char* const names[] = {"Enter", "Leave", "Down", "Up", "DoubleDown", "Click"};
+    return names[static_cast<int>(k)];
+}
+
+// A click's handler may run a message loop (its box) in which more mouse events are routed
+// before the click's own release is delivered. The release reaches the button only if the
+// pointer is on it by then, so the element the router holds hot is the one that had its
+// Enter last.
+TEST(Router, TheReleaseAfterAClickReachesTheButtonOnlyIfThePointerIsStillOnIt) {
+    struct Case {
+        const char* name;
+        std::vector<Step> during;  // routed while the click's handler runs
+        std::string delivered;     // what the elements got from the click on
+        int hot, pressed;
+    };
+    const Case cases[] = {
+        {"nothing routed meanwhile", {}, "0:Click 0:Up ", 0, kit::kNoElement},
+        {"the pointer left the window", {{MouseKind::Leave, -1}}, "0:Click 0:Leave ", kit::kNoElement, kit::kNoElement},
+        {"left, then found back on it", {{MouseKind::Leave, -1}, {MouseKind::Locate, 0}},
+         "0:Click 0:Leave 0:Enter 0:Up ", 0, kit::kNoElement},
+        {"found on bare window", {{MouseKind::Locate, -1}}, "0:Click 0:Leave ", kit::kNoElement, kit::kNoElement},
+        {"found on the other button", {{MouseKind::Locate, 1}}, "0:Click 0:Leave 1:Enter ", 1, kit::kNoElement},
+        {"pressed again meanwhile", {{MouseKind::LeftDown, 0}}, "0:Click 0:Down ", 0, 0},
+    };
+    for (const Case& c : cases) {
+        kit::Router r;
+        r.Route({MouseKind::LeftDown, {}}, 0);
+        std::string delivered;
+        std::function<bool(const kit::ElementEvent&)> deliver = [&](const kit::ElementEvent& e) {
+            delivered += std::to_string(e.element) + ":" + KindName(e.kind) + " ";
+            if (e.kind == kit::ElementEventKind::Click)
+                for (const Step& s : c.during) r.Deliver({s.kind, {}, s.held}, s.under, deliver);
+            return true;
+        };
+        EXPECT_TRUE(r.Deliver({MouseKind::LeftUp, {}}, 0, deliver)) << c.name;
+        EXPECT_EQ(delivered, c.delivered) << c.name;
+        EXPECT_EQ(r.hot(), c.hot) << c.name;
+        EXPECT_EQ(r.pressed(), c.pressed) << c.name;
+    }
 }
 
 TEST(Router, EnterAndLeaveFollowThePointer) {

@@ -324,12 +324,31 @@ TEST_F(SkinEventsTest, EachCaptionButtonRaisesTheCaptionButtonEventWithItsIndex)
     EXPECT_TRUE(host.fatal_boxes.empty());
 }
 
+// Windows hides a visible top-level window before WM_DESTROY reaches it. This hook runs
+// before the window procedure and shows the window again there, as a window still on the
+// screen at that moment would be, so that only the element's own hide takes it off.
+HWND g_show_at_destroy = nullptr;
+bool g_shown_at_destroy = false;
+
+LRESULT CALLBACK ShowAgainAtDestroy(int code, WPARAM wp, LPARAM lp) {
+    const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && m->message == WM_DESTROY && m->hwnd == g_show_at_destroy) {
+        ShowWindow(m->hwnd, SW_SHOWNA);
+        g_shown_at_destroy = IsWindowVisible(m->hwnd) != FALSE;
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
 // While the window is destroyed it is off the screen, and the element draws nothing more,
 // even when a handler of the destruction event runs a message loop with the window flagged.
 TEST_F(SkinEventsTest, TheDestroyedWindowIsHiddenAndNoLongerDrawn) {
     kit::Surface* surface = kit::Surface::Of(hwnd);
     ASSERT_NE(surface, nullptr);
     ASSERT_TRUE(IsWindowVisible(hwnd));
+    g_show_at_destroy = hwnd;
+    g_shown_at_destroy = false;
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &ShowAgainAtDestroy, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
     bool ran = false, visible = true;
     unsigned long repaints = 0;
     g_on_destroying = [&] {
@@ -341,7 +360,10 @@ TEST_F(SkinEventsTest, TheDestroyedWindowIsHiddenAndNoLongerDrawn) {
         repaints = surface->repaints() - before;
     };
     DestroyWindow(hwnd);
+    UnhookWindowsHookEx(hook);
+    g_show_at_destroy = nullptr;
     Pump(50);
+    EXPECT_TRUE(g_shown_at_destroy) << "the window was not shown again at WM_DESTROY";
     EXPECT_TRUE(ran);
     EXPECT_FALSE(visible);
     EXPECT_EQ(repaints, 0ul);
