@@ -147,22 +147,12 @@ void RemoveLeftovers(const char* path) {
     if (fake::Begin(disk, "sweep", path)) return;
     const std::string given = path ? path : "";
     const std::size_t start = fake::NameStart(given);
-    const std::string_view name = std::string_view(given).substr(start);
-    const std::string temp_name = TemporaryName(name);
+    const std::string temp_name = TemporaryName(std::string_view(given).substr(start));
     if (temp_name.empty()) return;
-    const std::string folder = fake::ParentOf(fake::Normal(given));
-    std::vector<std::string> leftovers;
-    for (const auto& [file_path, file] : disk.files) {
-        if (fake::ParentOf(file_path) != folder) continue;
-        const std::string_view file_name = std::string_view(file_path).substr(fake::NameStart(file_path));
-        const std::optional<std::uint32_t> pid = EarlierTemporaryOf(name, file_name);
-        const bool ours = file_name == temp_name || (pid && !disk.running_processes.count(*pid));
-        if (ours && !fake::Refusal(disk, file_path)) leftovers.push_back(file_path);
-    }
-    for (const std::string& leftover : leftovers) {
-        disk.files.erase(leftover);
-        fake::Changed(disk);
-    }
+    const std::string temp = fake::Normal(given.substr(0, start) + temp_name);
+    if (!disk.Get(temp) || fake::Refusal(disk, temp)) return;
+    disk.files.erase(temp);
+    fake::Changed(disk);
 }
 
 std::uint32_t RemoveFile(const char* path) {

@@ -22,7 +22,7 @@ struct File {
 };
 
 // One step the file commands took, in order: "test" (a folder), "sweep" (of a file's leftover
-// temporaries), "create", "write", "flush" and "move" (of a file written whole) or "delete".
+// temporary), "create", "write", "flush" and "move" (of a file written whole) or "delete".
 // `path` is the path as the command got it.
 struct Operation {
     std::string kind;
@@ -43,10 +43,6 @@ struct Disk {
     // Runs after every change of the disk: any of those moments is one at which the process
     // could die, so a test checks there what must always hold.
     std::function<void()> after_change;
-
-    // Process ids of other programs that run now: their temporaries of the earlier form
-    // (named with the writer's id) are not leftovers.
-    std::set<std::uint32_t> running_processes;
 
     void AddFolder(std::string_view path);
     void Put(std::string_view path, std::string bytes);

@@ -33,11 +33,11 @@ inline constexpr std::uint32_t kTimeout = 1460;          // ERROR_TIMEOUT
 // temporary: the switcher's lock keeps its copies apart.
 std::uint32_t WriteToFile(const char* path, ByteView data);
 
-// Removes what WriteToFile for `path` left in the folder when its process died before the
-// last step: the temporary, and those of the form earlier versions used whose process is gone.
-// Nothing else is touched. Best effort: a leftover that cannot be removed stays, and a write
-// that it gets in the way of says why. Only for callers that hold the lock under which every
-// write of `path` runs, so no temporary that a live write is filling is taken.
+// Removes the temporary that WriteToFile for `path` left in the folder when its process died
+// before the last step, by its exact name; the folder is not listed and nothing else in it is
+// touched. Best effort: a leftover that cannot be removed stays, and a write that it gets in
+// the way of says why. Only for callers that hold the lock under which every write of `path`
+// runs, so no temporary that a live write is filling is taken.
 void RemoveLeftovers(const char* path);
 
 // Deletes the file; ERROR_FILE_NOT_FOUND when there was none.

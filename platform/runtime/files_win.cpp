@@ -3,7 +3,6 @@
 // through a temporary in its own folder; failures come back as Windows' own error codes.
 #include "platform/runtime/files.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,19 +41,6 @@ DWORD WriteAll(HANDLE file, ByteView data) {
         left -= written;
     }
     return ERROR_SUCCESS;
-}
-
-// Whether the process `pid` may still be running; a process that cannot be asked counts as
-// running, so its files are left alone.
-bool MayBeRunning(DWORD pid) {
-    if (pid == GetCurrentProcessId()) return false;  // this process never wrote under that name
-    ::win::unique_handle process;
-    if (HANDLE opened = OpenProcess(SYNCHRONIZE, FALSE, pid)) {
-        process.reset(opened);
-    } else {
-        return GetLastError() != ERROR_INVALID_PARAMETER;  // the answer for an id nobody has
-    }
-    return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 }  // namespace
@@ -105,23 +91,6 @@ void RemoveLeftovers(const char* path) {
     const std::wstring temp = TemporaryPath(target);
     if (temp.empty()) return;
     if (DeleteFileW(temp.c_str())) win::NoteStep("delete", temp);
-
-    // The earlier form carried the writer's process id: one whose process still runs (an
-    // earlier version of the program, which takes no lock) may be mid-write and is left.
-    const std::size_t start = NameStart(target);
-    const std::wstring folder = target.substr(0, start);
-    const std::wstring_view name = std::wstring_view(target).substr(start);
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((target + L".*-*.tmp").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        const std::optional<std::uint32_t> pid = EarlierTemporaryOf(name, std::wstring_view(found.cFileName));
-        if (!pid || MayBeRunning(*pid)) continue;
-        const std::wstring leftover = folder + found.cFileName;
-        if (DeleteFileW(leftover.c_str())) win::NoteStep("delete", leftover);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
 }
 
 std::uint32_t RemoveFile(const char* path) {

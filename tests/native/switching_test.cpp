@@ -5,6 +5,7 @@
 // The machine-wide lock is held at every one of those moments and never while a box is open.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -390,44 +391,36 @@ TEST(Switching, LockWhoseHolderDiedIsTakenOverAndTheSwitchGoesOn) {
 
 // ---- temporaries ----------------------------------------------------------------------------
 
-TEST(Switching, LeftoversOfDeadRunsGoAndEverythingElseStays) {
+TEST(Switching, OnlyTheToolsOwnTemporariesGoAndEveryOtherFileComesThroughByteForByte) {
     const std::string game = Game(kInstall) + "\\";
-    // Temporaries that writes of this program left when their process died.
-    const std::vector<std::string> leftovers = {
-        "ClientZips.~tq", "vosqenta.~tq",                           // today's
-        "ClientZips.txt.4242-1.tmp", "vosqenta.zip.77-12.tmp",      // earlier ones, their process gone
-        "CLIENTZIPS.TXT.4242-2.TMP",
-    };
-    // Everything else, look-alikes included, and a leftover outside the Game folder.
-    const std::vector<std::string> kept = {
-        game + "ClientZips.txt.555-2.tmp",  // its writer (an earlier version) still runs
-        game + "ClientZips.txt.tmp",        game + "ClientZips.txt.12.tmp",
-        game + "ClientZips.txt.1-2.tmp.bak", game + "ClientZips.txt.1-2.tmpx",
-        game + "ClientZips.txt.-2.tmp",     game + "ClientZips.txt.1-.tmp",
-        game + "ClientZips.txt.a1-2.tmp",   game + "ClientZips.txt.1-2a.tmp",
-        game + "ClientZips.txt.99999999999-1.tmp",  // no process id has eleven digits
-        game + "xClientZips.txt.1-2.tmp",   game + "ClientZips.~tq.bak",
-        game + "ClientZips.~tqs",           game + "Other.~tq",
-        game + "vosqenta.~tr",              game + "vosqenta.tmp",
-        game + "Other.zip.1-2.tmp",         kInstall + std::string("\\ClientZips.~tq"),
+    // The temporaries that writes of this program left when their process died.
+    const std::vector<std::string> leftovers = {"ClientZips.~tq", "vosqenta.~tq"};
+    // Everything else is not the tool's, however much it looks like it: another program's
+    // files, names of a form this tool never wrote, and a temporary's name outside the Game folder.
+    const std::vector<std::string> others = {
+        game + "ClientZips.txt.999999-1.tmp", game + "vosqenta.zip.77-12.tmp", game + "notes.txt",
+        game + "ClientZips.txt.tmp",          game + "ClientZips.~tq.bak",     game + "ClientZips.~tqs",
+        game + "Other.~tq",                   game + "vosqenta.~tr",           game + "vosqenta.tmp",
+        kInstall + std::string("\\ClientZips.~tq"),
     };
     for (Button b : {Button::UseOld, Button::Restore}) {
         SCOPED_TRACE(NameOf(b));
         const Twin twin = TwinOf(b);
-        const Start start = Starts()[1];
-        Prepare(kInstall, start);
-        fake::TheDisk().running_processes = {555};
+        Prepare(kInstall, Starts()[1]);
         for (const std::string& name : leftovers) fake::TheDisk().Put(game + name, "half");
-        for (const std::string& path : kept) fake::TheDisk().Put(path, "theirs");
+        std::map<std::string, std::string> before;
+        for (const std::string& path : others) {
+            before[fake::Normal(path)] = "theirs: " + path;
+            fake::TheDisk().Put(path, before[fake::Normal(path)]);
+        }
         const Outcome out = Press(b, kInstall);
         ExpectOneClosingBox(out, twin.done);
         EXPECT_EQ(StateOf(ListPath(kInstall)), twin.list_goal);
         EXPECT_EQ(StateOf(ArchivePath(kInstall)), twin.archive_goal);
-        std::set<std::string> left;
+        std::map<std::string, std::string> after;
         for (const auto& [path, file] : fake::TheDisk().files)
-            if (path != ListPath(kInstall) && path != ArchivePath(kInstall)) left.insert(path);
-        EXPECT_EQ(left, std::set<std::string>(kept.begin(), kept.end()));
-        for (const std::string& path : kept) EXPECT_EQ(StateOf(path), State("theirs")) << path;
+            if (path != ListPath(kInstall) && path != ArchivePath(kInstall)) after[path] = file.bytes;
+        EXPECT_EQ(after, before);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,20 @@ void RemoveTree(const std::wstring& path) {
     RemoveDirectoryW(path.c_str());
 }
 
+// The bytes of every file in a Game folder but the tool's own (its two files in any letter
+// case, and their temporaries): what no switch may read or change.
+std::map<std::wstring, std::string> OthersBytes(const std::wstring& game) {
+    std::map<std::wstring, std::string> others;
+    for (const std::wstring& name : Names(game)) {
+        if (name.back() == L'\\') continue;
+        bool own = false;
+        for (const wchar_t* tools : {L"ClientZips.txt", L"vosqenta.zip", L"ClientZips.~tq", L"vosqenta.~tq"})
+            own = own || lstrcmpiW(name.c_str(), tools) == 0;
+        if (!own) others[name] = ReadBytes(game + L"\\" + name).value_or("(unreadable)");
+    }
+    return others;
+}
+
 const std::string kClientList = "Other.zip\r\nMore.zip\r\n";
 
 bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
@@ -74,28 +89,6 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// A process that runs while the table does: a copy of this exe, started suspended and ended
-// at the table's end.
-struct LiveProcess {
-    PROCESS_INFORMATION info{};
-    LiveProcess() {
-        wchar_t exe[MAX_PATH]{};
-        GetModuleFileNameW(nullptr, exe, MAX_PATH);
-        STARTUPINFOW si{sizeof si};
-        CreateProcessW(exe, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si, &info);
-    }
-    ~LiveProcess() {
-        if (!info.hProcess) return;
-        TerminateProcess(info.hProcess, 0);
-        WaitForSingleObject(info.hProcess, 5000);
-        CloseHandle(info.hProcess);
-        CloseHandle(info.hThread);
-    }
-};
-DWORD g_live_process = 0;
-// No process has this id: Windows hands out multiples of four, far below it.
-constexpr DWORD kNoProcess = 4294967281u;
 
 // ---- the boxes ------------------------------------------------------------------------------
 
@@ -146,16 +139,11 @@ struct Row {
 const std::vector<std::wstring> kBoth = {L"ClientZips.txt", L"vosqenta.zip"};
 const std::vector<std::wstring> kListOnly = {L"ClientZips.txt"};
 
-// Leftovers of switches whose process died, and other programs' files that look like them.
-std::vector<std::wstring> Leftovers() {
-    return {L"ClientZips.~tq", L"vosqenta.~tq", L"ClientZips.txt." + std::to_wstring(kNoProcess) + L"-1.tmp",
-            L"vosqenta.zip." + std::to_wstring(kNoProcess) + L"-3.tmp"};
-}
-std::vector<std::wstring> LookAlikes() {
-    return {L"ClientZips.txt.tmp", L"ClientZips.txt.1-2.tmp.bak", L"Other.~tq", L"vosqenta.~tq.bak",
-            // an earlier version's write that may still be going on
-            L"ClientZips.txt." + std::to_wstring(g_live_process) + L"-1.tmp"};
-}
+// The temporaries that switches left when their process died.
+const std::vector<std::wstring> kLeftovers = {L"ClientZips.~tq", L"vosqenta.~tq"};
+// Files in the Game folder that are not the tool's, some named much like its own.
+const std::vector<std::wstring> kOthers = {L"ClientZips.txt.999999-1.tmp", L"notes.txt", L"ClientZips.txt.tmp",
+                                           L"vosqenta.zip.4-1.tmp", L"Other.~tq", L"vosqenta.~tq.bak"};
 std::vector<std::wstring> With(std::vector<std::wstring> names, const std::vector<std::wstring>& more) {
     names.insert(names.end(), more.begin(), more.end());
     return Sorted(names);
@@ -171,10 +159,10 @@ void GameWithOldInterface(const Place& p) {
     WriteBytes(p.archive, ArchiveBytes());
 }
 void NoGameFolder(const Place&) {}
-void GameWithLeftovers(const Place& p) {
+void GameWithLeftoversAndOthers(const Place& p) {
     GameWithOldInterface(p);
-    for (const std::wstring& name : Leftovers()) WriteBytes(p.game + L"\\" + name, "half");
-    for (const std::wstring& name : LookAlikes()) WriteBytes(p.game + L"\\" + name, "theirs");
+    for (const std::wstring& name : kLeftovers) WriteBytes(p.game + L"\\" + name, "half");
+    for (const std::wstring& name : kOthers) WriteBytes(p.game + L"\\" + name, "theirs: " + Gbk(name));
 }
 
 State Expected(Expect e, const State& before) {
@@ -222,6 +210,7 @@ protected:
         row.prepare(p);
         const State list_before = ReadBytes(p.list), archive_before = ReadBytes(p.archive);
         const std::vector<std::wstring> install_before = Names(p.install);
+        const std::map<std::wstring, std::string> others_before = OthersBytes(p.game);
 
         rt::WriteUnitProperty(switcher::kMainWindow, switcher::kPathLabel, switcher::kLabelText, rt::kWholeValue,
                               rt::InValue{p.label.c_str()});
@@ -261,6 +250,7 @@ protected:
         EXPECT_EQ(ReadBytes(p.list), Expected(row.list, list_before));
         EXPECT_EQ(ReadBytes(p.archive), Expected(row.archive, archive_before));
         EXPECT_EQ(Names(p.game), row.names) << "stray or missing names in the Game folder";
+        EXPECT_EQ(OthersBytes(p.game), others_before) << "a file that is not the tool's was changed";
         EXPECT_EQ(Names(p.install), install_before) << "something was made beside the Game folder";
     }
 
@@ -270,9 +260,6 @@ protected:
 };
 
 TEST_F(SwitchingTest, EachSituationLeavesTheRightFilesAndSaysSo) {
-    const LiveProcess live;
-    ASSERT_NE(live.info.dwProcessId, 0u);
-    g_live_process = live.info.dwProcessId;
     const Row rows[] = {
         {"install: both files byte-exact", Button::UseOld, &GameWithClientList, Expect::ExtendedList,
          Expect::Archive, kBoth},
@@ -332,9 +319,9 @@ TEST_F(SwitchingTest, EachSituationLeavesTheRightFilesAndSaysSo) {
          },
          Expect::ExtendedList, Expect::Archive, UnderWine() ? Sorted({L"ClientZips.txt", L"VOSQENTA.ZIP"}) : kBoth},
         {"leftovers of switches that died: install takes them away, other files stay", Button::UseOld,
-         &GameWithLeftovers, Expect::ExtendedList, Expect::Archive, With(kBoth, LookAlikes())},
+         &GameWithLeftoversAndOthers, Expect::ExtendedList, Expect::Archive, With(kBoth, kOthers)},
         {"leftovers of switches that died: restore takes them away, other files stay", Button::Restore,
-         &GameWithLeftovers, Expect::StockList, Expect::Absent, With(kListOnly, LookAlikes())},
+         &GameWithLeftoversAndOthers, Expect::StockList, Expect::Absent, With(kListOnly, kOthers)},
         {"a label with a trailing backslash", Button::UseOld, &GameWithClientList, Expect::ExtendedList,
          Expect::Archive, kBoth, nullptr, 0, 1, L"LOL", "\\"},
         {"a Chinese install folder: install", Button::UseOld, &GameWithClientList, Expect::ExtendedList,
