@@ -6,6 +6,7 @@
 #include "platform/fake/fake_lock.h"
 #include "platform/kit/message_box.h"
 #include "platform/runtime/blocks.h"
+#include "platform/runtime/busy_retry.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/temporary_names.h"
 
@@ -44,14 +45,32 @@ void Changed(Disk& disk) {
     if (disk.after_change) disk.after_change();
 }
 
-// Why Windows would refuse to move something over the target or to delete it; 0 when it would not.
-std::uint32_t Refusal(const Disk& disk, const std::string& target) {
-    if (disk.folders.count(target)) return rt::error::kAccessDenied;
-    const File* file = disk.Get(target);
+bool Held(const Disk& disk, const std::string& path) {
+    const File* file = disk.Get(path);
+    return file && file->held_until_ms > disk.now_ms;
+}
+
+// Why Windows would refuse to create, move something over or delete what is at `path`; 0 when
+// it would not.
+std::uint32_t Refusal(const Disk& disk, const std::string& path) {
+    if (disk.folders.count(path)) return rt::error::kAccessDenied;
+    const File* file = disk.Get(path);
     if (file && file->read_only) return rt::error::kAccessDenied;
-    if (file && file->held) return rt::error::kSharingViolation;
+    if (Held(disk, path)) return rt::error::kSharingViolation;
     return 0;
 }
+
+rt::Standing StandingAt(const Disk& disk, const std::string& path) {
+    if (disk.folders.count(path)) return {true, true};
+    const File* file = disk.Get(path);
+    return file ? rt::Standing{true, false, file->read_only} : rt::Standing{};
+}
+
+class DiskClock final : public rt::RetryClock {
+public:
+    std::uint64_t NowMs() override { return TheDisk().now_ms; }
+    void Pause(std::uint32_t ms) override { TheDisk().now_ms += ms; }
+};
 
 }  // namespace
 
@@ -105,23 +124,37 @@ namespace rt {
 
 std::uint32_t WriteToFile(const char* path, ByteView data) {
     fake::Disk& disk = fake::TheDisk();
+    fake::DiskClock clock;
+    BusyRetry busy(clock);
     const std::string given = path ? path : "";
     const std::string target = fake::Normal(given);
     const std::size_t start = fake::NameStart(given);
     const std::string temp_name = TemporaryName(std::string_view(given).substr(start));
-    if (std::uint32_t code = fake::Begin(disk, "create", path)) return code;
-    if (temp_name.empty()) return error::kInvalidName;
     const std::string temp_given = given.substr(0, start) + temp_name;
     const std::string temp = fake::Normal(temp_given);
-    if (fake::TooLong(temp_given) || !disk.folders.count(fake::ParentOf(target))) return error::kPathNotFound;
     // Made anew, or a leftover of a process that died made empty again.
-    if (std::uint32_t code = fake::Refusal(disk, temp)) return code;
+    const std::uint32_t create_injected = fake::Begin(disk, "create", path);
+    const std::uint32_t create_code = busy.Run(
+        BusyStep::CreateTemporary,
+        [&]() -> std::uint32_t {
+            if (create_injected) return create_injected;
+            if (temp_name.empty()) return error::kInvalidName;
+            if (fake::TooLong(temp_given) || !disk.folders.count(fake::ParentOf(target))) return error::kPathNotFound;
+            return fake::Refusal(disk, temp);
+        },
+        [&] { return fake::StandingAt(disk, temp); });
+    if (create_code) return create_code;
     disk.files[temp] = {};
     fake::Changed(disk);
 
     auto give_up = [&](std::uint32_t code) {
-        disk.files.erase(temp);
-        fake::Changed(disk);
+        const std::uint32_t kept = busy.Run(
+            BusyStep::DeleteTemporary, [&] { return fake::Refusal(disk, temp); },
+            [&] { return fake::StandingAt(disk, temp); });
+        if (!kept) {
+            disk.files.erase(temp);
+            fake::Changed(disk);
+        }
         return code;
     };
     const std::string bytes(reinterpret_cast<const char*>(data.data), data.size);
@@ -133,9 +166,17 @@ std::uint32_t WriteToFile(const char* path, ByteView data) {
     disk.files[temp].bytes = bytes;
     fake::Changed(disk);
     if (std::uint32_t code = fake::Begin(disk, "flush", path)) return give_up(code);
-    if (std::uint32_t code = fake::Begin(disk, "move", path)) return give_up(code);
-    if (fake::TooLong(given)) return give_up(error::kPathNotFound);
-    if (std::uint32_t code = fake::Refusal(disk, target)) return give_up(code);
+    const std::uint32_t move_injected = fake::Begin(disk, "move", path);
+    const std::uint32_t move_code = busy.Run(
+        BusyStep::Replace,
+        [&]() -> std::uint32_t {
+            if (move_injected) return move_injected;
+            if (fake::TooLong(given)) return error::kPathNotFound;
+            if (fake::Held(disk, temp)) return error::kSharingViolation;  // a scanner looks at it
+            return fake::Refusal(disk, target);
+        },
+        [&] { return fake::StandingAt(disk, target); });
+    if (move_code) return give_up(move_code);
     disk.files[target] = fake::File{disk.files[temp].bytes};
     disk.files.erase(temp);
     fake::Changed(disk);
@@ -147,22 +188,12 @@ void RemoveLeftovers(const char* path) {
     if (fake::Begin(disk, "sweep", path)) return;
     const std::string given = path ? path : "";
     const std::size_t start = fake::NameStart(given);
-    const std::string_view name = std::string_view(given).substr(start);
-    const std::string temp_name = TemporaryName(name);
+    const std::string temp_name = TemporaryName(std::string_view(given).substr(start));
     if (temp_name.empty()) return;
-    const std::string folder = fake::ParentOf(fake::Normal(given));
-    std::vector<std::string> leftovers;
-    for (const auto& [file_path, file] : disk.files) {
-        if (fake::ParentOf(file_path) != folder) continue;
-        const std::string_view file_name = std::string_view(file_path).substr(fake::NameStart(file_path));
-        const std::optional<std::uint32_t> pid = EarlierTemporaryOf(name, file_name);
-        const bool ours = file_name == temp_name || (pid && !disk.running_processes.count(*pid));
-        if (ours && !fake::Refusal(disk, file_path)) leftovers.push_back(file_path);
-    }
-    for (const std::string& leftover : leftovers) {
-        disk.files.erase(leftover);
-        fake::Changed(disk);
-    }
+    const std::string temp = fake::Normal(given.substr(0, start) + temp_name);
+    if (!disk.Get(temp) || fake::Refusal(disk, temp)) return;
+    disk.files.erase(temp);
+    fake::Changed(disk);
 }
 
 std::uint32_t RemoveFile(const char* path) {

@@ -1,6 +1,7 @@
 // An in-memory disk behind the file commands, so the switcher's handlers run natively and any
 // single file operation can be made to fail with the Windows error a real disk would give,
-// including those Wine cannot produce (read-only files, files held open by other programs).
+// including those Wine cannot produce or time (read-only files, which root may replace under
+// Wine; a scanner that opens a new file the moment it is closed), on a clock of its own.
 // The kit's message boxes are recorded here too.
 #pragma once
 
@@ -15,14 +16,18 @@
 
 namespace fake {
 
+// For File::held_until_ms: held for as long as the test runs.
+inline constexpr std::uint64_t kForever = UINT64_MAX;
+
 struct File {
     std::string bytes;
     bool read_only = false;  // the read-only attribute: nothing may be moved over it or delete it
-    bool held = false;       // open in another program with share mode 0
+    // Open in another program with share mode 0 until the disk's clock reaches this.
+    std::uint64_t held_until_ms = 0;
 };
 
 // One step the file commands took, in order: "test" (a folder), "sweep" (of a file's leftover
-// temporaries), "create", "write", "flush" and "move" (of a file written whole) or "delete".
+// temporary), "create", "write", "flush" and "move" (of a file written whole) or "delete".
 // `path` is the path as the command got it.
 struct Operation {
     std::string kind;
@@ -35,18 +40,18 @@ struct Disk {
     std::map<std::string, File> files;
     std::vector<Operation> log;
 
-    // Makes operation number `fail_at` (counting the log from 0) fail with `fail_code`. A
-    // failed "write" leaves half of the bytes in the temporary file, as a full disk would.
+    // Makes operation number `fail_at` (counting the log from 0) fail with `fail_code`, at
+    // every try of it. A failed "write" leaves half of the bytes in the temporary file, as a
+    // full disk would.
     std::optional<std::size_t> fail_at;
     std::uint32_t fail_code = 0;
+
+    // The clock the file commands wait by: only their pauses move it.
+    std::uint64_t now_ms = 0;
 
     // Runs after every change of the disk: any of those moments is one at which the process
     // could die, so a test checks there what must always hold.
     std::function<void()> after_change;
-
-    // Process ids of other programs that run now: their temporaries of the earlier form
-    // (named with the writer's id) are not leftovers.
-    std::set<std::uint32_t> running_processes;
 
     void AddFolder(std::string_view path);
     void Put(std::string_view path, std::string bytes);

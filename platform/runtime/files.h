@@ -25,19 +25,22 @@ inline constexpr std::uint32_t kTimeout = 1460;          // ERROR_TIMEOUT
 // Replaces the file at `path` whole with `data`. The bytes go to a temporary file in the same
 // folder (named by TemporaryName, never longer than the target's name), are flushed to the
 // disk and then moved over the target in one step, so the target holds either its old bytes or
-// all of the new ones, whenever the process may die, and is never missing for a moment. On
-// failure the temporary is removed and the target keeps its old bytes. A target that exists
-// keeps the letter case of its name on disk where Windows keeps it (Wine does; Windows itself
-// gives it the spelling of `path`): changing only the case would need a moment without it.
-// Never creates a folder. Two writes of one file must not run at once, as they share the
-// temporary: the switcher's lock keeps its copies apart.
+// all of the new ones, whenever the process may die, and is never missing for a moment.
+// Creating the temporary, the move and removing the temporary after a failure are tried again
+// while a file is busy for a moment (busy_retry.h), for about a second in all; what a wait will
+// not change (a folder or a read-only file in the way) fails at once. On failure the temporary
+// is removed, unless it is still held when the wait is over, and the target keeps its old
+// bytes. A target that exists keeps the letter case of its name on disk where Windows keeps it
+// (Wine does; Windows itself gives it the spelling of `path`): changing only the case would
+// need a moment without it. Never creates a folder. Two writes of one file must not run at
+// once, as they share the temporary: the switcher's lock keeps its copies apart.
 std::uint32_t WriteToFile(const char* path, ByteView data);
 
-// Removes what WriteToFile for `path` left in the folder when its process died before the
-// last step: the temporary, and those of the form earlier versions used whose process is gone.
-// Nothing else is touched. Best effort: a leftover that cannot be removed stays, and a write
-// that it gets in the way of says why. Only for callers that hold the lock under which every
-// write of `path` runs, so no temporary that a live write is filling is taken.
+// Removes the temporary that WriteToFile for `path` left in the folder when its process died
+// before the last step, by its exact name; the folder is not listed and nothing else in it is
+// touched. Best effort: a leftover that cannot be removed stays, and a write that it gets in
+// the way of says why. Only for callers that hold the lock under which every write of `path`
+// runs, so no temporary that a live write is filling is taken.
 void RemoveLeftovers(const char* path);
 
 // Deletes the file; ERROR_FILE_NOT_FOUND when there was none.
@@ -49,9 +52,10 @@ std::uint32_t TestFolder(const char* path);
 
 // Test seam (Windows only): `watcher` is called after each step by which the file commands
 // change the disk ("create", "write", "flush", "move", "delete", with the path of the file the
-// step changed) and before each wait for a lock ("wait", with the lock's name), on the thread
-// that took the step. It may block, so a test can hold one copy of the program between two
-// steps while another runs. Null stops.
+// step changed), before each try again of a step that a busy file refused ("busy", with the
+// path of that file) and before each wait for a lock ("wait", with the lock's name), on the
+// thread that took the step. It may block, so a test can hold one copy of the program between
+// two steps while another runs. Null stops.
 using StepWatcher = void (*)(const char* step, const wchar_t* subject, void* context);
 void WatchSteps(StepWatcher watcher, void* context);
 

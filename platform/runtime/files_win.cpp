@@ -1,13 +1,14 @@
 // The file commands on Windows' wide API. GBK paths are converted with code page 936, so a
 // Chinese install folder works whatever the system's code page; each file is replaced whole
-// through a temporary in its own folder; failures come back as Windows' own error codes.
+// through a temporary in its own folder, waiting out a temporary or target that is busy for a
+// moment; failures come back as Windows' own error codes.
 #include "platform/runtime/files.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/handles_win.h"
+#include "platform/runtime/busy_retry.h"
 #include "platform/runtime/gbk_win.h"
 #include "platform/runtime/steps_win.h"
 #include "platform/runtime/temporary_names.h"
@@ -31,6 +32,44 @@ std::wstring TemporaryPath(const std::wstring& target) {
     return name.empty() ? name : target.substr(0, start) + name;
 }
 
+class TickClock final : public RetryClock {
+public:
+    std::uint64_t NowMs() override { return GetTickCount64(); }
+    void Pause(std::uint32_t ms) override { Sleep(ms); }
+};
+TickClock g_clock;
+
+// Windows' answer to a call that gives a BOOL.
+std::uint32_t Answer(BOOL done) { return done ? ERROR_SUCCESS : GetLastError(); }
+
+// What is at `path`, for telling a lasting "access denied" from a passing one.
+Standing StandingAt(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // A file that is being deleted answers "access denied" here: it is there until its
+        // last handle closes.
+        const DWORD code = GetLastError();
+        return {code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND};
+    }
+    return {true, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0, (attributes & FILE_ATTRIBUTE_READONLY) != 0,
+            (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0};
+}
+
+// One step of a file command that a busy `subject` (the file whose refusal it waits out) may
+// hold up; the step seam hears of each try after a pause.
+template <class Attempt>
+std::uint32_t TryWhileBusy(BusyRetry& busy, BusyStep step, const std::wstring& subject, Attempt attempt) {
+    bool again = false;
+    return busy.Run(
+        step,
+        [&]() -> std::uint32_t {
+            if (again) win::NoteStep("busy", subject);
+            again = true;
+            return attempt();
+        },
+        [&] { return StandingAt(subject); });
+}
+
 DWORD WriteAll(HANDLE file, ByteView data) {
     const std::uint8_t* p = data.data;
     DWORD left = data.size;
@@ -42,19 +81,6 @@ DWORD WriteAll(HANDLE file, ByteView data) {
         left -= written;
     }
     return ERROR_SUCCESS;
-}
-
-// Whether the process `pid` may still be running; a process that cannot be asked counts as
-// running, so its files are left alone.
-bool MayBeRunning(DWORD pid) {
-    if (pid == GetCurrentProcessId()) return false;  // this process never wrote under that name
-    ::win::unique_handle process;
-    if (HANDLE opened = OpenProcess(SYNCHRONIZE, FALSE, pid)) {
-        process.reset(opened);
-    } else {
-        return GetLastError() != ERROR_INVALID_PARAMETER;  // the answer for an id nobody has
-    }
-    return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 }  // namespace
@@ -72,28 +98,42 @@ std::uint32_t WriteToFile(const char* path, ByteView data) {
     const std::wstring target = win::Wide(path);
     const std::wstring temp = TemporaryPath(target);
     if (temp.empty()) return ERROR_INVALID_NAME;
-    DWORD code = ERROR_SUCCESS;
+    BusyRetry busy(g_clock);
+    std::uint32_t code = ERROR_SUCCESS;
     {
         // A temporary of the same name can only be a leftover of a process that died: every
-        // write of this file runs under the caller's lock.
-        ::win::unique_handle file(
-            CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) return GetLastError();
+        // write of this file runs under the caller's lock. Its handles may still be closing.
+        ::win::unique_handle file;
+        code = TryWhileBusy(busy, BusyStep::CreateTemporary, temp, [&]() -> std::uint32_t {
+            const HANDLE opened =
+                CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (opened == INVALID_HANDLE_VALUE) return GetLastError();
+            file.reset(opened);
+            return ERROR_SUCCESS;
+        });
+        if (code != ERROR_SUCCESS) return code;
         win::NoteStep("create", temp);
         code = WriteAll(file.get(), data);
         if (code == ERROR_SUCCESS) win::NoteStep("write", temp);
         // The bytes must be on the disk before the name points at them.
-        if (code == ERROR_SUCCESS && !FlushFileBuffers(file.get())) code = GetLastError();
+        if (code == ERROR_SUCCESS) code = Answer(FlushFileBuffers(file.get()));
         if (code == ERROR_SUCCESS) win::NoteStep("flush", temp);
-        if (code == ERROR_SUCCESS && !CloseHandle(file.release())) code = GetLastError();
+        if (code == ERROR_SUCCESS) code = Answer(CloseHandle(file.release()));
     }
     // One step from the old file to the new: the target's name never stands empty. Over an
     // existing file Wine keeps that file's spelling of the name; Windows gives it the target's.
-    if (code == ERROR_SUCCESS &&
-        !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        code = GetLastError();
+    // A scanner may be looking at the temporary, or a reader at the target.
+    if (code == ERROR_SUCCESS) {
+        code = TryWhileBusy(busy, BusyStep::Replace, target, [&] {
+            return Answer(MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+        });
+    }
     if (code != ERROR_SUCCESS) {
-        if (DeleteFileW(temp.c_str())) win::NoteStep("delete", temp);
+        // Best effort within what is left of the wait: a temporary still held after it is a
+        // leftover that the next switch takes away.
+        if (TryWhileBusy(busy, BusyStep::DeleteTemporary, temp, [&] { return Answer(DeleteFileW(temp.c_str())); }) ==
+            ERROR_SUCCESS)
+            win::NoteStep("delete", temp);
         return code;
     }
     win::NoteStep("move", target);
@@ -105,23 +145,6 @@ void RemoveLeftovers(const char* path) {
     const std::wstring temp = TemporaryPath(target);
     if (temp.empty()) return;
     if (DeleteFileW(temp.c_str())) win::NoteStep("delete", temp);
-
-    // The earlier form carried the writer's process id: one whose process still runs (an
-    // earlier version of the program, which takes no lock) may be mid-write and is left.
-    const std::size_t start = NameStart(target);
-    const std::wstring folder = target.substr(0, start);
-    const std::wstring_view name = std::wstring_view(target).substr(start);
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((target + L".*-*.tmp").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        const std::optional<std::uint32_t> pid = EarlierTemporaryOf(name, std::wstring_view(found.cFileName));
-        if (!pid || MayBeRunning(*pid)) continue;
-        const std::wstring leftover = folder + found.cFileName;
-        if (DeleteFileW(leftover.c_str())) win::NoteStep("delete", leftover);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
 }
 
 std::uint32_t RemoveFile(const char* path) {

@@ -1,10 +1,7 @@
-// How WriteToFile names the temporary it writes a file through, and how a temporary left by a
-// process that died is told from everything else in a folder. The Windows commands (wide
-// names) and the fake disk (GBK names) share these rules, so both leave the same names behind.
+// How WriteToFile names the temporary it writes a file through. The Windows commands (wide
+// names) and the fake disk (GBK names) share this rule, so both leave the same names behind.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,34 +45,6 @@ std::basic_string<C> TemporaryName(std::basic_string_view<C> name) {
     std::basic_string<C> temporary(kept);
     temporary += mark;
     return temporary;
-}
-
-// When `name` is a temporary that earlier versions of WriteToFile left for the file called
-// `target` (`target`, ".", the writer's process id, "-", a count, ".tmp"), gives that
-// process id; otherwise nothing. Only this program made names of that form.
-template <class C>
-std::optional<std::uint32_t> EarlierTemporaryOf(std::basic_string_view<C> target, std::basic_string_view<C> name) {
-    namespace d = temporary_names_detail;
-    if (target.empty() || name.size() <= target.size() ||
-        !d::SameIgnoringAsciiCase(name.substr(0, target.size()), target))
-        return std::nullopt;
-    std::basic_string_view<C> rest = name.substr(target.size());
-    // One run of decimal digits after `lead`, cut from the front of `rest`.
-    auto digits = [&rest](C lead) -> std::optional<std::uint64_t> {
-        if (rest.empty() || rest[0] != lead) return std::nullopt;
-        std::size_t n = 1;
-        std::uint64_t value = 0;
-        while (n < rest.size() && rest[n] >= C('0') && rest[n] <= C('9') && n <= 10)
-            value = value * 10 + static_cast<std::uint64_t>(rest[n++] - C('0'));
-        if (n == 1 || (n < rest.size() && rest[n] >= C('0') && rest[n] <= C('9'))) return std::nullopt;
-        rest = rest.substr(n);
-        return value;
-    };
-    const std::optional<std::uint64_t> pid = digits(C('.'));
-    if (!pid || *pid > UINT32_MAX || !digits(C('-'))) return std::nullopt;
-    const C tmp[] = {C('.'), C('t'), C('m'), C('p')};
-    if (!d::SameIgnoringAsciiCase(rest, std::basic_string_view<C>(tmp, 4))) return std::nullopt;
-    return static_cast<std::uint32_t>(*pid);
 }
 
 }  // namespace rt

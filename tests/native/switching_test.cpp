@@ -5,6 +5,7 @@
 // The machine-wide lock is held at every one of those moments and never while a box is open.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -237,18 +238,19 @@ TEST(Switching, ReadOnlyAndHeldFilesKeepTheirBytesAndTheBoxSaysWhy) {
     struct Case {
         Button button;
         Step file;
-        bool held;  // else read-only
+        bool held;  // for good; else read-only
         std::uint32_t code;
+        std::uint64_t waited_ms;  // on the disk's clock: a read-only file fails at once
     };
     const Case cases[] = {
-        {Button::UseOld, Step::Archive, false, kAccessDenied},     // the move over it
-        {Button::UseOld, Step::Archive, true, kSharingViolation},
-        {Button::UseOld, Step::List, false, kAccessDenied},
-        {Button::UseOld, Step::List, true, kSharingViolation},
-        {Button::Restore, Step::List, false, kAccessDenied},
-        {Button::Restore, Step::List, true, kSharingViolation},
-        {Button::Restore, Step::Archive, false, kAccessDenied},    // the delete
-        {Button::Restore, Step::Archive, true, kSharingViolation},
+        {Button::UseOld, Step::Archive, false, kAccessDenied, 0},     // the move over it
+        {Button::UseOld, Step::Archive, true, kSharingViolation, 1000},
+        {Button::UseOld, Step::List, false, kAccessDenied, 0},
+        {Button::UseOld, Step::List, true, kSharingViolation, 1000},
+        {Button::Restore, Step::List, false, kAccessDenied, 0},
+        {Button::Restore, Step::List, true, kSharingViolation, 1000},
+        {Button::Restore, Step::Archive, false, kAccessDenied, 0},    // the delete: no temporary, no wait
+        {Button::Restore, Step::Archive, true, kSharingViolation, 0},
     };
     for (const Case& c : cases) {
         // Start where the file exists and differs from what the button writes.
@@ -258,10 +260,111 @@ TEST(Switching, ReadOnlyAndHeldFilesKeepTheirBytesAndTheBoxSaysWhy) {
         Prepare(kInstall, start);
         fake::File* f = fake::TheDisk().Get(path);
         ASSERT_NE(f, nullptr);
-        (c.held ? f->held : f->read_only) = true;
+        if (c.held) {
+            f->held_until_ms = fake::kForever;
+        } else {
+            f->read_only = true;
+        }
         WatchEveryMoment(kInstall, start, TwinOf(c.button));
         const Outcome out = Press(c.button, kInstall);
         ExpectAfterFailure(c.button, start, c.file, path, c.code, out);
+        EXPECT_EQ(fake::TheDisk().now_ms, c.waited_ms);
+    }
+}
+
+TEST(Switching, ABrieflyBusyTemporaryOrTargetIsWaitedForAndALastingRefusalFailsAtOnce) {
+    using namespace rt::error;
+    enum class How {
+        HeldFromTheStart,  // a copy that died, whose handle Windows has not closed yet
+        HeldOnceMade,      // a scanner that opens the new temporary
+        ReadOnly,
+        AFolder,
+    };
+    struct Case {
+        const char* what;
+        Button button;
+        const char* name;  // in the Game folder
+        How how;
+        std::uint64_t hold_ms;
+        std::optional<Step> failed;  // else the switch is done
+        std::uint32_t code;
+        std::uint64_t waited_ms;  // on the disk's clock
+        State left;               // at `name` afterwards, when it is not one of the two files
+    };
+    const std::string half = "half";
+    const Case cases[] = {
+        {"a dead copy's list temporary, closed after 300 ms", Button::UseOld, "ClientZips.~tq", How::HeldFromTheStart,
+         300, std::nullopt, 0, 300, std::nullopt},
+        {"a dead copy's archive temporary, closed after 300 ms", Button::UseOld, "vosqenta.~tq", How::HeldFromTheStart,
+         300, std::nullopt, 0, 300, std::nullopt},
+        {"a dead copy's list temporary, restore", Button::Restore, "ClientZips.~tq", How::HeldFromTheStart, 300,
+         std::nullopt, 0, 300, std::nullopt},
+        {"a list temporary held for 3 s: install", Button::UseOld, "ClientZips.~tq", How::HeldFromTheStart, 3000,
+         Step::List, kSharingViolation, 1000, half},
+        {"a list temporary held for 3 s: restore", Button::Restore, "ClientZips.~tq", How::HeldFromTheStart, 3000,
+         Step::List, kSharingViolation, 1000, half},
+        {"a scanner looks at the new list temporary for 300 ms", Button::UseOld, "ClientZips.~tq", How::HeldOnceMade,
+         300, std::nullopt, 0, 300, std::nullopt},
+        {"a scanner looks at the new archive temporary for 300 ms", Button::UseOld, "vosqenta.~tq", How::HeldOnceMade,
+         300, std::nullopt, 0, 300, std::nullopt},
+        // Held past the wait, it cannot be taken away either: the next switch takes it.
+        {"a scanner holds the new list temporary for 3 s", Button::Restore, "ClientZips.~tq", How::HeldOnceMade, 3000,
+         Step::List, kSharingViolation, 1000, std::string(switcher::kStockList)},
+        {"the game reads the list for 300 ms", Button::UseOld, "ClientZips.txt", How::HeldFromTheStart, 300,
+         std::nullopt, 0, 300, std::nullopt},
+        {"the game reads the list for 300 ms: restore", Button::Restore, "ClientZips.txt", How::HeldFromTheStart, 300,
+         std::nullopt, 0, 300, std::nullopt},
+        {"a read-only leftover list temporary", Button::UseOld, "ClientZips.~tq", How::ReadOnly, 0, Step::List,
+         kAccessDenied, 0, half},
+        {"a folder named ClientZips.~tq", Button::Restore, "ClientZips.~tq", How::AFolder, 0, Step::List, kAccessDenied,
+         0, std::nullopt},
+        {"a folder named vosqenta.zip", Button::UseOld, "vosqenta.zip", How::AFolder, 0, Step::Archive, kAccessDenied, 0,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(NameOf(c.button)) + ": " + c.what);
+        const Twin twin = TwinOf(c.button);
+        // Where the file exists and differs from what the button writes.
+        Start start = Starts()[c.button == Button::UseOld ? 2 : 1];
+        if (c.how == How::AFolder && std::string(c.name) == "vosqenta.zip") start.archive.reset();
+        Prepare(kInstall, start);
+        fake::Disk& disk = fake::TheDisk();
+        const std::string path = Game(kInstall) + "\\" + c.name;
+        if (c.how == How::AFolder) disk.AddFolder(path);
+        if (c.how == How::HeldFromTheStart || c.how == How::ReadOnly) {
+            if (!disk.Get(path)) disk.Put(path, half);
+            disk.Get(path)->held_until_ms = c.how == How::ReadOnly ? 0 : c.hold_ms;
+            disk.Get(path)->read_only = c.how == How::ReadOnly;
+        }
+        if (c.how == How::HeldOnceMade) {
+            disk.after_change = [&disk, path, hold = c.hold_ms, looked = false]() mutable {
+                fake::File* made = disk.Get(path);
+                if (made && !looked) made->held_until_ms = disk.now_ms + hold;
+                looked = looked || made;
+            };
+        }
+        const Outcome out = Press(c.button, kInstall);
+        EXPECT_EQ(disk.now_ms, c.waited_ms);
+        if (c.failed) {
+            const std::string subject = *c.failed == Step::List ? ListPath(kInstall) : ArchivePath(kInstall);
+            ExpectOneClosingBox(out, FailureText(twin, subject, c.code));
+            const bool archive_done = c.button == Button::UseOld && *c.failed == Step::List;
+            EXPECT_EQ(StateOf(ArchivePath(kInstall)), archive_done ? twin.archive_goal : start.archive);
+            EXPECT_EQ(StateOf(ListPath(kInstall)), start.list);
+        } else {
+            ExpectOneClosingBox(out, twin.done);
+            EXPECT_EQ(StateOf(ArchivePath(kInstall)), twin.archive_goal);
+            EXPECT_EQ(StateOf(ListPath(kInstall)), twin.list_goal);
+        }
+        if (path != ListPath(kInstall) && path != ArchivePath(kInstall)) {
+            EXPECT_EQ(StateOf(path), c.left);
+        }
+        std::set<std::string> expected, seen;
+        for (const std::string& file : {ListPath(kInstall), ArchivePath(kInstall)})
+            if (StateOf(file)) expected.insert(file);
+        if (c.left) expected.insert(path);
+        for (const auto& [file_path, file] : disk.files) seen.insert(file_path);
+        EXPECT_EQ(seen, expected) << "stray or missing files";
     }
 }
 
@@ -390,44 +493,36 @@ TEST(Switching, LockWhoseHolderDiedIsTakenOverAndTheSwitchGoesOn) {
 
 // ---- temporaries ----------------------------------------------------------------------------
 
-TEST(Switching, LeftoversOfDeadRunsGoAndEverythingElseStays) {
+TEST(Switching, OnlyTheToolsOwnTemporariesGoAndEveryOtherFileComesThroughByteForByte) {
     const std::string game = Game(kInstall) + "\\";
-    // Temporaries that writes of this program left when their process died.
-    const std::vector<std::string> leftovers = {
-        "ClientZips.~tq", "vosqenta.~tq",                           // today's
-        "ClientZips.txt.4242-1.tmp", "vosqenta.zip.77-12.tmp",      // earlier ones, their process gone
-        "CLIENTZIPS.TXT.4242-2.TMP",
-    };
-    // Everything else, look-alikes included, and a leftover outside the Game folder.
-    const std::vector<std::string> kept = {
-        game + "ClientZips.txt.555-2.tmp",  // its writer (an earlier version) still runs
-        game + "ClientZips.txt.tmp",        game + "ClientZips.txt.12.tmp",
-        game + "ClientZips.txt.1-2.tmp.bak", game + "ClientZips.txt.1-2.tmpx",
-        game + "ClientZips.txt.-2.tmp",     game + "ClientZips.txt.1-.tmp",
-        game + "ClientZips.txt.a1-2.tmp",   game + "ClientZips.txt.1-2a.tmp",
-        game + "ClientZips.txt.99999999999-1.tmp",  // no process id has eleven digits
-        game + "xClientZips.txt.1-2.tmp",   game + "ClientZips.~tq.bak",
-        game + "ClientZips.~tqs",           game + "Other.~tq",
-        game + "vosqenta.~tr",              game + "vosqenta.tmp",
-        game + "Other.zip.1-2.tmp",         kInstall + std::string("\\ClientZips.~tq"),
+    // The temporaries that writes of this program left when their process died.
+    const std::vector<std::string> leftovers = {"ClientZips.~tq", "vosqenta.~tq"};
+    // Everything else is not the tool's, however much it looks like it: another program's
+    // files, names of a form this tool never wrote, and a temporary's name outside the Game folder.
+    const std::vector<std::string> others = {
+        game + "ClientZips.txt.999999-1.tmp", game + "vosqenta.zip.77-12.tmp", game + "notes.txt",
+        game + "ClientZips.txt.tmp",          game + "ClientZips.~tq.bak",     game + "ClientZips.~tqs",
+        game + "Other.~tq",                   game + "vosqenta.~tr",           game + "vosqenta.tmp",
+        kInstall + std::string("\\ClientZips.~tq"),
     };
     for (Button b : {Button::UseOld, Button::Restore}) {
         SCOPED_TRACE(NameOf(b));
         const Twin twin = TwinOf(b);
-        const Start start = Starts()[1];
-        Prepare(kInstall, start);
-        fake::TheDisk().running_processes = {555};
+        Prepare(kInstall, Starts()[1]);
         for (const std::string& name : leftovers) fake::TheDisk().Put(game + name, "half");
-        for (const std::string& path : kept) fake::TheDisk().Put(path, "theirs");
+        std::map<std::string, std::string> before;
+        for (const std::string& path : others) {
+            before[fake::Normal(path)] = "theirs: " + path;
+            fake::TheDisk().Put(path, before[fake::Normal(path)]);
+        }
         const Outcome out = Press(b, kInstall);
         ExpectOneClosingBox(out, twin.done);
         EXPECT_EQ(StateOf(ListPath(kInstall)), twin.list_goal);
         EXPECT_EQ(StateOf(ArchivePath(kInstall)), twin.archive_goal);
-        std::set<std::string> left;
+        std::map<std::string, std::string> after;
         for (const auto& [path, file] : fake::TheDisk().files)
-            if (path != ListPath(kInstall) && path != ArchivePath(kInstall)) left.insert(path);
-        EXPECT_EQ(left, std::set<std::string>(kept.begin(), kept.end()));
-        for (const std::string& path : kept) EXPECT_EQ(StateOf(path), State("theirs")) << path;
+            if (path != ListPath(kInstall) && path != ArchivePath(kInstall)) after[path] = file.bytes;
+        EXPECT_EQ(after, before);
     }
 }
 

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/handles_win.h"
 #include "platform/kit/message_box.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/gbk_win.h"
@@ -66,6 +70,20 @@ void RemoveTree(const std::wstring& path) {
     RemoveDirectoryW(path.c_str());
 }
 
+// The bytes of every file in a Game folder but the tool's own (its two files in any letter
+// case, and their temporaries): what no switch may read or change.
+std::map<std::wstring, std::string> OthersBytes(const std::wstring& game) {
+    std::map<std::wstring, std::string> others;
+    for (const std::wstring& name : Names(game)) {
+        if (name.back() == L'\\') continue;
+        bool own = false;
+        for (const wchar_t* tools : {L"ClientZips.txt", L"vosqenta.zip", L"ClientZips.~tq", L"vosqenta.~tq"})
+            own = own || lstrcmpiW(name.c_str(), tools) == 0;
+        if (!own) others[name] = ReadBytes(game + L"\\" + name).value_or("(unreadable)");
+    }
+    return others;
+}
+
 const std::string kClientList = "Other.zip\r\nMore.zip\r\n";
 
 bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
@@ -75,33 +93,12 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
     return names;
 }
 
-// A process that runs while the table does: a copy of this exe, started suspended and ended
-// at the table's end.
-struct LiveProcess {
-    PROCESS_INFORMATION info{};
-    LiveProcess() {
-        wchar_t exe[MAX_PATH]{};
-        GetModuleFileNameW(nullptr, exe, MAX_PATH);
-        STARTUPINFOW si{sizeof si};
-        CreateProcessW(exe, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si, &info);
-    }
-    ~LiveProcess() {
-        if (!info.hProcess) return;
-        TerminateProcess(info.hProcess, 0);
-        WaitForSingleObject(info.hProcess, 5000);
-        CloseHandle(info.hProcess);
-        CloseHandle(info.hThread);
-    }
-};
-DWORD g_live_process = 0;
-// No process has this id: Windows hands out multiples of four, far below it.
-constexpr DWORD kNoProcess = 4294967281u;
-
 // ---- the boxes ------------------------------------------------------------------------------
 
 struct Shown {
     std::wstring title, text;
     bool main_enabled;
+    ULONGLONG at = 0;  // when it opened
 };
 std::vector<Shown> g_kit_boxes, g_system_boxes;
 
@@ -110,12 +107,18 @@ void AnswerKitBox(const kit::OpenBox& box, void*) {
     HWND w = static_cast<HWND>(box.window);
     wchar_t title[256]{};
     GetWindowTextW(w, title, 256);
-    g_kit_boxes.push_back({title, box.body, IsWindowEnabled(MainWindow()) != FALSE});
+    g_kit_boxes.push_back({title, box.body, IsWindowEnabled(MainWindow()) != FALSE, GetTickCount64()});
     PostClick(w, box.button_x, box.button_y);
 }
 
 void KeepSystemBox(const SystemBox& box) {
     g_system_boxes.push_back({box.title, box.text, IsWindowEnabled(MainWindow()) != FALSE});
+}
+
+// How often the file commands tried a step again because a file was busy.
+int g_busy_tries = 0;
+void CountBusyTries(const char* step, const wchar_t*, void*) {
+    if (std::strcmp(step, "busy") == 0) ++g_busy_tries;
 }
 
 // ---- the table ------------------------------------------------------------------------------
@@ -146,16 +149,11 @@ struct Row {
 const std::vector<std::wstring> kBoth = {L"ClientZips.txt", L"vosqenta.zip"};
 const std::vector<std::wstring> kListOnly = {L"ClientZips.txt"};
 
-// Leftovers of switches whose process died, and other programs' files that look like them.
-std::vector<std::wstring> Leftovers() {
-    return {L"ClientZips.~tq", L"vosqenta.~tq", L"ClientZips.txt." + std::to_wstring(kNoProcess) + L"-1.tmp",
-            L"vosqenta.zip." + std::to_wstring(kNoProcess) + L"-3.tmp"};
-}
-std::vector<std::wstring> LookAlikes() {
-    return {L"ClientZips.txt.tmp", L"ClientZips.txt.1-2.tmp.bak", L"Other.~tq", L"vosqenta.~tq.bak",
-            // an earlier version's write that may still be going on
-            L"ClientZips.txt." + std::to_wstring(g_live_process) + L"-1.tmp"};
-}
+// The temporaries that switches left when their process died.
+const std::vector<std::wstring> kLeftovers = {L"ClientZips.~tq", L"vosqenta.~tq"};
+// Files in the Game folder that are not the tool's, some named much like its own.
+const std::vector<std::wstring> kOthers = {L"ClientZips.txt.999999-1.tmp", L"notes.txt", L"ClientZips.txt.tmp",
+                                           L"vosqenta.zip.4-1.tmp", L"Other.~tq", L"vosqenta.~tq.bak"};
 std::vector<std::wstring> With(std::vector<std::wstring> names, const std::vector<std::wstring>& more) {
     names.insert(names.end(), more.begin(), more.end());
     return Sorted(names);
@@ -171,10 +169,10 @@ void GameWithOldInterface(const Place& p) {
     WriteBytes(p.archive, ArchiveBytes());
 }
 void NoGameFolder(const Place&) {}
-void GameWithLeftovers(const Place& p) {
+void GameWithLeftoversAndOthers(const Place& p) {
     GameWithOldInterface(p);
-    for (const std::wstring& name : Leftovers()) WriteBytes(p.game + L"\\" + name, "half");
-    for (const std::wstring& name : LookAlikes()) WriteBytes(p.game + L"\\" + name, "theirs");
+    for (const std::wstring& name : kLeftovers) WriteBytes(p.game + L"\\" + name, "half");
+    for (const std::wstring& name : kOthers) WriteBytes(p.game + L"\\" + name, "theirs: " + Gbk(name));
 }
 
 State Expected(Expect e, const State& before) {
@@ -199,11 +197,13 @@ protected:
         ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr));
         ASSERT_NE(LoadProgram(host), nullptr);
         kit::WatchBoxes(&AnswerKitBox, nullptr);
+        rt::WatchSteps(&CountBusyTries, nullptr);
         answer_system_boxes.emplace(&KeepSystemBox);
         ASSERT_TRUE(*answer_system_boxes);
     }
     void TearDown() override {
         answer_system_boxes.reset();
+        rt::WatchSteps(nullptr, nullptr);
         kit::WatchBoxes(nullptr, nullptr);
         testing_support::EndProgram();
         RemoveTree(root);
@@ -222,12 +222,15 @@ protected:
         row.prepare(p);
         const State list_before = ReadBytes(p.list), archive_before = ReadBytes(p.archive);
         const std::vector<std::wstring> install_before = Names(p.install);
+        const std::map<std::wstring, std::string> others_before = OthersBytes(p.game);
 
         rt::WriteUnitProperty(switcher::kMainWindow, switcher::kPathLabel, switcher::kLabelText, rt::kWholeValue,
                               rt::InValue{p.label.c_str()});
         g_kit_boxes.clear();
         g_system_boxes.clear();
+        g_busy_tries = 0;
         const std::size_t blocks = rt::LiveBlocks();
+        const ULONGLONG clicked = GetTickCount64();
         for (int i = 0; i < row.presses; ++i)
             row.button == Button::UseOld ? switcher::OnUseOldInterface() : switcher::OnRestoreOfficialInterface();
         EXPECT_EQ(rt::LiveBlocks(), blocks);
@@ -247,6 +250,7 @@ protected:
             EXPECT_TRUE(g_system_boxes.empty());
             ASSERT_EQ(g_kit_boxes.size(), static_cast<std::size_t>(row.presses));
             const Shown& box = g_kit_boxes.back();
+            click_to_box_ms = box.at - clicked;
             EXPECT_EQ(box.title, Wide(switcher::kClosingTitle));
             EXPECT_FALSE(box.main_enabled);
             const bool old = row.button == Button::UseOld;
@@ -261,18 +265,17 @@ protected:
         EXPECT_EQ(ReadBytes(p.list), Expected(row.list, list_before));
         EXPECT_EQ(ReadBytes(p.archive), Expected(row.archive, archive_before));
         EXPECT_EQ(Names(p.game), row.names) << "stray or missing names in the Game folder";
+        EXPECT_EQ(OthersBytes(p.game), others_before) << "a file that is not the tool's was changed";
         EXPECT_EQ(Names(p.install), install_before) << "something was made beside the Game folder";
     }
 
     TestHost host;
     std::optional<AnswerSystemBoxes> answer_system_boxes;
     std::wstring root;
+    ULONGLONG click_to_box_ms = 0;  // of the last row's last click
 };
 
 TEST_F(SwitchingTest, EachSituationLeavesTheRightFilesAndSaysSo) {
-    const LiveProcess live;
-    ASSERT_NE(live.info.dwProcessId, 0u);
-    g_live_process = live.info.dwProcessId;
     const Row rows[] = {
         {"install: both files byte-exact", Button::UseOld, &GameWithClientList, Expect::ExtendedList,
          Expect::Archive, kBoth},
@@ -310,6 +313,13 @@ TEST_F(SwitchingTest, EachSituationLeavesTheRightFilesAndSaysSo) {
          },
          Expect::Absent, Expect::Archive, {L"ClientZips.txt\\", L"vosqenta.zip"}, L"\\Game\\ClientZips.txt",
          ERROR_ACCESS_DENIED},
+        {"a folder named ClientZips.~tq: install fails at the list, the archive is whole", Button::UseOld,
+         [](const Place& p) {
+             GameWithClientList(p);
+             CreateDirectoryW((p.game + L"\\ClientZips.~tq").c_str(), nullptr);
+         },
+         Expect::Unchanged, Expect::Archive, {L"ClientZips.txt", L"ClientZips.~tq\\", L"vosqenta.zip"},
+         L"\\Game\\ClientZips.txt", ERROR_ACCESS_DENIED},
         // A name in another letter case is replaced in one step, never missing for a moment;
         // Wine keeps the old spelling then, Windows gives the new one.
         {"an old clientzips.txt in lower case: install replaces it where it is", Button::UseOld,
@@ -332,9 +342,9 @@ TEST_F(SwitchingTest, EachSituationLeavesTheRightFilesAndSaysSo) {
          },
          Expect::ExtendedList, Expect::Archive, UnderWine() ? Sorted({L"ClientZips.txt", L"VOSQENTA.ZIP"}) : kBoth},
         {"leftovers of switches that died: install takes them away, other files stay", Button::UseOld,
-         &GameWithLeftovers, Expect::ExtendedList, Expect::Archive, With(kBoth, LookAlikes())},
+         &GameWithLeftoversAndOthers, Expect::ExtendedList, Expect::Archive, With(kBoth, kOthers)},
         {"leftovers of switches that died: restore takes them away, other files stay", Button::Restore,
-         &GameWithLeftovers, Expect::StockList, Expect::Absent, With(kListOnly, LookAlikes())},
+         &GameWithLeftoversAndOthers, Expect::StockList, Expect::Absent, With(kListOnly, kOthers)},
         {"a label with a trailing backslash", Button::UseOld, &GameWithClientList, Expect::ExtendedList,
          Expect::Archive, kBoth, nullptr, 0, 1, L"LOL", "\\"},
         {"a Chinese install folder: install", Button::UseOld, &GameWithClientList, Expect::ExtendedList,
@@ -351,6 +361,114 @@ TEST_F(SwitchingTest, EachSituationLeavesTheRightFilesAndSaysSo) {
         const std::wstring base = root + L"\\row" + std::to_wstring(++n);
         ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
         Run(row, base);
+        // Nothing here is busy: a folder in a file's place is refused for good, at once.
+        EXPECT_EQ(g_busy_tries, 0) << row.what;
+    }
+}
+
+// ---- files held open by others --------------------------------------------------------------
+
+// Another program's handle on a file in the Game folder, opened with no sharing and closed by
+// a thread of its own after a while: a copy that died, whose handles Windows closes only after
+// it has given up the lock, or the game reading its list.
+struct Hold {
+    const wchar_t* name;  // in the Game folder
+    DWORD ms;
+};
+Hold g_hold;
+::win::unique_handle g_holder;  // the thread that closes it
+
+DWORD WINAPI CloseLater(void* file) {
+    Sleep(g_hold.ms);
+    CloseHandle(file);
+    return 0;
+}
+
+// Opens the file (a temporary that is not there yet is made by its dead writer, half written)
+// and starts the thread that closes it.
+void StartHold(const Place& p) {
+    const std::wstring path = p.game + L"\\" + g_hold.name;
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << Gbk(path);
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(file, "half", 4, &written, nullptr));
+    }
+    g_holder.reset(CreateThread(nullptr, 0, &CloseLater, file, 0, nullptr));
+    ASSERT_TRUE(g_holder.get());
+}
+void GameWithClientListHeld(const Place& p) {
+    GameWithClientList(p);
+    StartHold(p);
+}
+void GameWithOldInterfaceHeld(const Place& p) {
+    GameWithOldInterface(p);
+    StartHold(p);
+}
+
+TEST_F(SwitchingTest, AFileHeldForAMomentIsWaitedForAndOneHeldLongerFailsHonestly) {
+    constexpr DWORD kMoment = 300, kLong = 3000;
+    const std::vector<std::wstring> kBothAndTemporary = {L"ClientZips.txt", L"ClientZips.~tq", L"vosqenta.zip"};
+    struct HoldRow {
+        Hold hold;
+        Row row;
+    };
+    const HoldRow rows[] = {
+        {{L"ClientZips.~tq", kMoment},
+         {"a dead copy's list temporary, closed after a moment: install", Button::UseOld, &GameWithClientListHeld,
+          Expect::ExtendedList, Expect::Archive, kBoth}},
+        {{L"ClientZips.~tq", kMoment},
+         {"a dead copy's list temporary, closed after a moment: restore", Button::Restore, &GameWithOldInterfaceHeld,
+          Expect::StockList, Expect::Absent, kListOnly}},
+        {{L"vosqenta.~tq", kMoment},
+         {"a dead copy's archive temporary, closed after a moment: install", Button::UseOld, &GameWithClientListHeld,
+          Expect::ExtendedList, Expect::Archive, kBoth}},
+        {{L"ClientZips.txt", kMoment},
+         {"the game reads the list for a moment: install", Button::UseOld, &GameWithClientListHeld,
+          Expect::ExtendedList, Expect::Archive, kBoth}},
+        // Held past the wait: the box says why, the old files stand and the held file is
+        // left as its holder made it.
+        {{L"ClientZips.~tq", kLong},
+         {"a list temporary held for 3 s: install fails at the list, the archive is whole", Button::UseOld,
+          &GameWithClientListHeld, Expect::Unchanged, Expect::Archive, kBothAndTemporary, L"\\Game\\ClientZips.txt",
+          ERROR_SHARING_VIOLATION}},
+        {{L"ClientZips.~tq", kLong},
+         {"a list temporary held for 3 s: restore fails and keeps both files", Button::Restore,
+          &GameWithOldInterfaceHeld, Expect::Unchanged, Expect::Unchanged, kBothAndTemporary,
+          L"\\Game\\ClientZips.txt", ERROR_SHARING_VIOLATION}},
+        {{L"ClientZips.txt", kLong},
+         {"the game reads the list for 3 s: restore fails and keeps both files", Button::Restore,
+          &GameWithOldInterfaceHeld, Expect::Unchanged, Expect::Unchanged, kBoth, L"\\Game\\ClientZips.txt",
+          ERROR_ACCESS_DENIED}},
+    };
+    int n = 0;
+    for (const HoldRow& r : rows) {
+        SCOPED_TRACE(r.row.what);
+        const std::wstring base = root + L"\\held" + std::to_wstring(++n);
+        ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
+        g_hold = r.hold;
+        Run(r.row, base);
+        EXPECT_GT(g_busy_tries, 0);
+        if (r.hold.ms == kMoment) {
+            // Done once the holder let go, not a whole wait later.
+            EXPECT_GE(click_to_box_ms, kMoment - 50);
+            EXPECT_LT(click_to_box_ms, 1000u);
+        } else {
+            // About a second, then the box, long before the holder lets go.
+            EXPECT_GE(click_to_box_ms, 1000u);
+            EXPECT_LT(click_to_box_ms, 2000u);
+        }
+        std::printf("%s: held %lu ms, box after %llu ms, %d tries again\n", r.row.what, r.hold.ms, click_to_box_ms,
+                    g_busy_tries);
+        ASSERT_EQ(WaitForSingleObject(g_holder.get(), 10000), WAIT_OBJECT_0);
+        g_holder.reset();
+        // Once let go, a held temporary holds what its holder wrote: the switch wrote none of it.
+        const std::wstring game = base + L"\\LOL\\Game\\";
+        if (std::wstring(r.hold.name) != L"ClientZips.txt") {
+            EXPECT_EQ(ReadBytes(game + r.hold.name), r.hold.ms == kMoment ? State() : State("half"));
+        }
+        EXPECT_EQ(Names(base + L"\\LOL\\Game"), r.row.names);
     }
 }
 
