@@ -1,6 +1,7 @@
 // A lock shared by every process on the machine, for work that two copies of the program must
-// never do at once, whatever user runs each and whether it runs elevated. The owner is move-only: the lock is released when the owner goes, on every
-// path, and by Windows when the process dies.
+// never do at once, whatever user runs each and whether it runs elevated. The owner is
+// move-only: the lock is released when the owner goes, on every path, and by Windows when the
+// process dies.
 #pragma once
 
 #include <cstdint>
