@@ -149,7 +149,7 @@ std::uint32_t WriteToFile(const char* path, ByteView data) {
 
     auto give_up = [&](std::uint32_t code) {
         const std::uint32_t kept = busy.Run(
-            BusyStep::DeleteTemporary, [&] { return fake::Refusal(disk, temp); },
+            BusyStep::Delete, [&] { return fake::Refusal(disk, temp); },
             [&] { return fake::StandingAt(disk, temp); });
         if (!kept) {
             disk.files.erase(temp);
@@ -198,11 +198,23 @@ void RemoveLeftovers(const char* path) {
 
 std::uint32_t RemoveFile(const char* path) {
     fake::Disk& disk = fake::TheDisk();
-    if (std::uint32_t code = fake::Begin(disk, "delete", path)) return code;
-    const std::string target = fake::Normal(path ? path : "");
-    if (fake::TooLong(path ? path : "")) return error::kPathNotFound;
-    if (std::uint32_t code = fake::Refusal(disk, target)) return code;
-    if (!disk.Get(target)) return disk.folders.count(fake::ParentOf(target)) ? error::kFileNotFound : error::kPathNotFound;
+    fake::DiskClock clock;
+    BusyRetry busy(clock);
+    const std::string given = path ? path : "";
+    const std::string target = fake::Normal(given);
+    const std::uint32_t injected = fake::Begin(disk, "delete", path);
+    const std::uint32_t code = busy.Run(
+        BusyStep::Delete,
+        [&]() -> std::uint32_t {
+            if (injected) return injected;
+            if (fake::TooLong(given)) return error::kPathNotFound;
+            if (std::uint32_t refused = fake::Refusal(disk, target)) return refused;
+            if (!disk.Get(target))
+                return disk.folders.count(fake::ParentOf(target)) ? error::kFileNotFound : error::kPathNotFound;
+            return error::kNone;
+        },
+        [&] { return fake::StandingAt(disk, target); });
+    if (code) return code;
     disk.files.erase(target);
     fake::Changed(disk);
     return error::kNone;

@@ -1,9 +1,10 @@
 // How the file commands wait out a file that is busy for a moment. On Windows a file stays open
 // a little after its user is done with it: a copy of the program that died gives up the
 // switch's lock before Windows has closed its handles, and virus scanners open each new file
-// for a moment. Creating, replacing or deleting a temporary then meets a sharing violation or
-// "access denied" that would pass a moment later. The Windows commands and the fake disk wait
-// by these same rules, so the native tests see what a switch on Windows does.
+// for a moment. Creating, replacing or deleting a temporary, or deleting the archive that a
+// scanner is still looking at, then meets a sharing violation or "access denied" that would
+// pass a moment later. The Windows commands and the fake disk wait by these same rules, so the
+// native tests see what a switch on Windows does.
 #pragma once
 
 #include <algorithm>
@@ -31,8 +32,9 @@ struct RetryPolicy {
 };
 
 // The steps that are tried again, and what stands at the path that "access denied" concerns:
-// the temporary for creating and deleting it, the target for replacing it.
-enum class BusyStep { CreateTemporary, Replace, DeleteTemporary };
+// the temporary for creating it, the target for replacing it, the file itself for deleting it
+// (a temporary after a failed write, or the archive).
+enum class BusyStep { CreateTemporary, Replace, Delete };
 struct Standing {
     bool present = false;  // something is there (true too when Windows cannot tell)
     bool folder = false;
@@ -50,7 +52,7 @@ constexpr bool RefusalLasts(BusyStep step, const Standing& at) {
     case BusyStep::CreateTemporary:
         return !at.present || at.folder || at.read_only || at.hidden_or_system;
     case BusyStep::Replace:
-    case BusyStep::DeleteTemporary:
+    case BusyStep::Delete:
         return at.present && (at.folder || at.read_only);
     }
     return true;

@@ -43,7 +43,9 @@ std::uint32_t WriteToFile(const char* path, ByteView data);
 // runs, so no temporary that a live write is filling is taken.
 void RemoveLeftovers(const char* path);
 
-// Deletes the file; ERROR_FILE_NOT_FOUND when there was none.
+// Deletes the file; ERROR_FILE_NOT_FOUND when there was none. A file that is busy for a moment
+// (a scanner looking at it) is tried again by the rules of busy_retry.h, for about a second;
+// a read-only file or a folder in its place fails at once.
 std::uint32_t RemoveFile(const char* path);
 
 // 0 when `path` names an existing folder; ERROR_PATH_NOT_FOUND when nothing is there,

@@ -1,7 +1,7 @@
 // The file commands on Windows' wide API. GBK paths are converted with code page 936, so a
 // Chinese install folder works whatever the system's code page; each file is replaced whole
-// through a temporary in its own folder, waiting out a temporary or target that is busy for a
-// moment; failures come back as Windows' own error codes.
+// through a temporary in its own folder, waiting out a temporary, target or file to delete that
+// is busy for a moment; failures come back as Windows' own error codes.
 #include "platform/runtime/files.h"
 
 #include <string>
@@ -70,6 +70,11 @@ std::uint32_t TryWhileBusy(BusyRetry& busy, BusyStep step, const std::wstring& s
         [&] { return StandingAt(subject); });
 }
 
+// A scanner may still be looking at the file, or its last handle closing.
+std::uint32_t DeleteWhileBusy(BusyRetry& busy, const std::wstring& path) {
+    return TryWhileBusy(busy, BusyStep::Delete, path, [&] { return Answer(DeleteFileW(path.c_str())); });
+}
+
 DWORD WriteAll(HANDLE file, ByteView data) {
     const std::uint8_t* p = data.data;
     DWORD left = data.size;
@@ -131,9 +136,7 @@ std::uint32_t WriteToFile(const char* path, ByteView data) {
     if (code != ERROR_SUCCESS) {
         // Best effort within what is left of the wait: a temporary still held after it is a
         // leftover that the next switch takes away.
-        if (TryWhileBusy(busy, BusyStep::DeleteTemporary, temp, [&] { return Answer(DeleteFileW(temp.c_str())); }) ==
-            ERROR_SUCCESS)
-            win::NoteStep("delete", temp);
+        if (DeleteWhileBusy(busy, temp) == ERROR_SUCCESS) win::NoteStep("delete", temp);
         return code;
     }
     win::NoteStep("move", target);
@@ -150,9 +153,10 @@ void RemoveLeftovers(const char* path) {
 std::uint32_t RemoveFile(const char* path) {
     const std::wstring target = win::Wide(path);
     if (target.empty()) return ERROR_INVALID_NAME;
-    if (!DeleteFileW(target.c_str())) return GetLastError();
-    win::NoteStep("delete", target);
-    return ERROR_SUCCESS;
+    BusyRetry busy(g_clock);
+    const std::uint32_t code = DeleteWhileBusy(busy, target);
+    if (code == ERROR_SUCCESS) win::NoteStep("delete", target);
+    return code;
 }
 
 std::uint32_t TestFolder(const char* path) {

@@ -55,7 +55,7 @@ TEST(BusyRetry, WaitsAboutASecondForABusyFileAndNotAtAllForOneThatStaysRefused) 
         int tries;
         std::uint64_t waited_ms;
     };
-    const BusyStep create = BusyStep::CreateTemporary, replace = BusyStep::Replace, remove = BusyStep::DeleteTemporary;
+    const BusyStep create = BusyStep::CreateTemporary, replace = BusyStep::Replace, remove = BusyStep::Delete;
     const Case cases[] = {
         {"done at once", create, {kNone}, kNothing, kNone, 1, 0},
         {"a dead copy's handle closes a moment later", create, {kSharingViolation, kSharingViolation, kSharingViolation, kNone},
@@ -67,6 +67,10 @@ TEST(BusyRetry, WaitsAboutASecondForABusyFileAndNotAtAllForOneThatStaysRefused) 
         {"denied for good without a visible cause: a second too", replace, {kAccessDenied}, kPlainFile, kAccessDenied,
          41, 1000},
         {"delete held for good", remove, {kSharingViolation}, kReadOnly, kSharingViolation, 41, 1000},
+        {"a scanner lets go of the archive to delete", remove, {kSharingViolation, kSharingViolation, kNone},
+         kPlainFile, kNone, 3, 50},
+        {"an archive another program is deleting goes with its last handle", remove, {kAccessDenied, kFileNotFound},
+         kUnknown, kFileNotFound, 2, 25},
         // What a second will not change fails at once.
         {"a folder in the target's place", replace, {kAccessDenied}, kFolder, kAccessDenied, 1, 0},
         {"a read-only target", replace, {kAccessDenied}, kReadOnly, kAccessDenied, 1, 0},
@@ -75,6 +79,7 @@ TEST(BusyRetry, WaitsAboutASecondForABusyFileAndNotAtAllForOneThatStaysRefused) 
         {"a hidden leftover, which CREATE_ALWAYS refuses", create, {kAccessDenied}, kHidden, kAccessDenied, 1, 0},
         {"a folder that takes no new files", create, {kAccessDenied}, kNothing, kAccessDenied, 1, 0},
         {"a read-only leftover to delete", remove, {kAccessDenied}, kReadOnly, kAccessDenied, 1, 0},
+        {"a folder in the archive's place", remove, {kAccessDenied}, kFolder, kAccessDenied, 1, 0},
         {"a hidden target is replaced like any other", replace, {kAccessDenied, kNone}, kHidden, kNone, 2, 25},
         {"a full disk", create, {kDiskFull}, kPlainFile, kDiskFull, 1, 0},
         {"no such folder", replace, {kPathNotFound}, kNothing, kPathNotFound, 1, 0},
@@ -116,7 +121,7 @@ TEST(BusyRetry, OneCommandWaitsOnceInAllAndItsLastPauseEndsAtTheDeadline) {
     EXPECT_EQ(clock.now - 5000, 1000u);
     EXPECT_EQ(move.tries, 4);  // at 600, 750, 900 and 1000 ms
     EXPECT_EQ(clock.pauses, (std::vector<std::uint32_t>{150, 150, 150, 150, 150, 150, 100}));
-    EXPECT_EQ(busy.Run(BusyStep::DeleteTemporary, std::ref(cleanup), plain), kSharingViolation);
+    EXPECT_EQ(busy.Run(BusyStep::Delete, std::ref(cleanup), plain), kSharingViolation);
     EXPECT_EQ(cleanup.tries, 1);
     EXPECT_EQ(clock.now - 5000, 1000u);
 }

@@ -249,8 +249,8 @@ TEST(Switching, ReadOnlyAndHeldFilesKeepTheirBytesAndTheBoxSaysWhy) {
         {Button::UseOld, Step::List, true, kSharingViolation, 1000},
         {Button::Restore, Step::List, false, kAccessDenied, 0},
         {Button::Restore, Step::List, true, kSharingViolation, 1000},
-        {Button::Restore, Step::Archive, false, kAccessDenied, 0},    // the delete: no temporary, no wait
-        {Button::Restore, Step::Archive, true, kSharingViolation, 0},
+        {Button::Restore, Step::Archive, false, kAccessDenied, 0},    // the delete
+        {Button::Restore, Step::Archive, true, kSharingViolation, 1000},
     };
     for (const Case& c : cases) {
         // Start where the file exists and differs from what the button writes.
@@ -320,6 +320,12 @@ TEST(Switching, ABrieflyBusyTemporaryOrTargetIsWaitedForAndALastingRefusalFailsA
          0, std::nullopt},
         {"a folder named vosqenta.zip", Button::UseOld, "vosqenta.zip", How::AFolder, 0, Step::Archive, kAccessDenied, 0,
          std::nullopt},
+        // The archive goes last on restore, often just after a scanner has started to look at
+        // the archive that "use old interface" wrote.
+        {"a scanner looks at the archive for 300 ms: restore", Button::Restore, "vosqenta.zip", How::HeldFromTheStart,
+         300, std::nullopt, 0, 300, std::nullopt},
+        {"a folder named vosqenta.zip: restore", Button::Restore, "vosqenta.zip", How::AFolder, 0, Step::Archive,
+         kAccessDenied, 0, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(NameOf(c.button)) + ": " + c.what);
@@ -348,9 +354,11 @@ TEST(Switching, ABrieflyBusyTemporaryOrTargetIsWaitedForAndALastingRefusalFailsA
         if (c.failed) {
             const std::string subject = *c.failed == Step::List ? ListPath(kInstall) : ArchivePath(kInstall);
             ExpectOneClosingBox(out, FailureText(twin, subject, c.code));
+            // The step before the failed one reached its goal.
             const bool archive_done = c.button == Button::UseOld && *c.failed == Step::List;
+            const bool list_done = c.button == Button::Restore && *c.failed == Step::Archive;
             EXPECT_EQ(StateOf(ArchivePath(kInstall)), archive_done ? twin.archive_goal : start.archive);
-            EXPECT_EQ(StateOf(ListPath(kInstall)), start.list);
+            EXPECT_EQ(StateOf(ListPath(kInstall)), list_done ? twin.list_goal : start.list);
         } else {
             ExpectOneClosingBox(out, twin.done);
             EXPECT_EQ(StateOf(ArchivePath(kInstall)), twin.archive_goal);

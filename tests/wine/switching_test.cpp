@@ -313,6 +313,13 @@ TEST_F(SwitchingTest, EachSituationLeavesTheRightFilesAndSaysSo) {
          },
          Expect::Absent, Expect::Archive, {L"ClientZips.txt\\", L"vosqenta.zip"}, L"\\Game\\ClientZips.txt",
          ERROR_ACCESS_DENIED},
+        {"a folder named vosqenta.zip: restore writes the stock list and fails at the archive", Button::Restore,
+         [](const Place& p) {
+             GameWithClientList(p);
+             CreateDirectoryW(p.archive.c_str(), nullptr);
+         },
+         Expect::StockList, Expect::Absent, {L"ClientZips.txt", L"vosqenta.zip\\"}, L"\\Game\\vosqenta.zip",
+         ERROR_ACCESS_DENIED},
         {"a folder named ClientZips.~tq: install fails at the list, the archive is whole", Button::UseOld,
          [](const Place& p) {
              GameWithClientList(p);
@@ -427,6 +434,10 @@ TEST_F(SwitchingTest, AFileHeldForAMomentIsWaitedForAndOneHeldLongerFailsHonestl
         {{L"ClientZips.txt", kMoment},
          {"the game reads the list for a moment: install", Button::UseOld, &GameWithClientListHeld,
           Expect::ExtendedList, Expect::Archive, kBoth}},
+        // A scanner still looking at the archive that "use old interface" has just written.
+        {{L"vosqenta.zip", kMoment},
+         {"a scanner looks at the archive for a moment: restore", Button::Restore, &GameWithOldInterfaceHeld,
+          Expect::StockList, Expect::Absent, kListOnly}},
         // Held past the wait: the box says why, the old files stand and the held file is
         // left as its holder made it.
         {{L"ClientZips.~tq", kLong},
@@ -441,6 +452,10 @@ TEST_F(SwitchingTest, AFileHeldForAMomentIsWaitedForAndOneHeldLongerFailsHonestl
          {"the game reads the list for 3 s: restore fails and keeps both files", Button::Restore,
           &GameWithOldInterfaceHeld, Expect::Unchanged, Expect::Unchanged, kBoth, L"\\Game\\ClientZips.txt",
           ERROR_ACCESS_DENIED}},
+        {{L"vosqenta.zip", kLong},
+         {"the archive held for 3 s: restore writes the stock list and keeps the archive whole", Button::Restore,
+          &GameWithOldInterfaceHeld, Expect::StockList, Expect::Unchanged, kBoth, L"\\Game\\vosqenta.zip",
+          ERROR_SHARING_VIOLATION}},
     };
     int n = 0;
     for (const HoldRow& r : rows) {
@@ -464,9 +479,15 @@ TEST_F(SwitchingTest, AFileHeldForAMomentIsWaitedForAndOneHeldLongerFailsHonestl
         ASSERT_EQ(WaitForSingleObject(g_holder.get(), 10000), WAIT_OBJECT_0);
         g_holder.reset();
         // Once let go, a held temporary holds what its holder wrote: the switch wrote none of it.
+        // A file of the tool's own that was held past the wait could not be read while held:
+        // it keeps the bytes the row started with.
         const std::wstring game = base + L"\\LOL\\Game\\";
-        if (std::wstring(r.hold.name) != L"ClientZips.txt") {
-            EXPECT_EQ(ReadBytes(game + r.hold.name), r.hold.ms == kMoment ? State() : State("half"));
+        const std::wstring held = r.hold.name;
+        if (held.find(L".~tq") != std::wstring::npos) {
+            EXPECT_EQ(ReadBytes(game + held), r.hold.ms == kMoment ? State() : State("half"));
+        } else if (r.hold.ms == kLong) {
+            EXPECT_EQ(ReadBytes(game + held),
+                      held == L"vosqenta.zip" ? State(ArchiveBytes()) : State(switcher::kExtendedList));
         }
         EXPECT_EQ(Names(base + L"\\LOL\\Game"), r.row.names);
     }
