@@ -27,8 +27,9 @@ namespace {
 // leave a list that names an archive the other one removed. One lock for the tool rather than
 // one per Game folder: a folder has many spellings (letter case, a trailing or doubled
 // backslash, short names, a mapped drive, a junction), and copies that spelled one folder two
-// ways would not exclude each other, while a switch holds the lock only for the milliseconds
-// of its file work, so copies that switch different folders lose nothing by sharing it.
+// ways would not exclude each other, while a switch holds the lock only for its file work
+// (milliseconds; about a second more for each file that another program keeps busy, well
+// inside the wait below), so copies that switch different folders lose little by sharing it.
 // "Global\": the registry value that names the install folder is the machine's, so copies in
 // other sessions (another user logged on at the same time) switch the same folder. The
 // number only keeps the name from ever meeting another program's.
